@@ -1,0 +1,113 @@
+#include "engine/anim/PropertyBinder.h"
+
+#include "engine/anim/AnimatedProperties.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+PropertyBinder::Entry& PropertyBinder::Find(const std::string& path, const std::string& property) {
+    for (auto& e : entries_)
+        if (e.path == path && e.property == property) return e;
+    Entry e;
+    e.path = path;
+    e.property = property;
+    entries_.push_back(std::move(e));
+    return entries_.back();
+}
+
+void PropertyBinder::Bind(const std::string& path, const std::string& property, Setter fn) {
+    Find(path, property).custom = std::move(fn);
+}
+
+void PropertyBinder::Unbind(const std::string& path, const std::string& property) {
+    Find(path, property).custom = nullptr;
+}
+
+bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
+    GameObject* g = &root;
+    if (!e.path.empty()) {
+        Transform* t = root.transform()->Find(e.path);
+        if (!t) return false;
+        g = t->gameObject();
+    }
+    e.target = g;
+    e.component.reset();
+    e.builtin = Builtin::None;
+    static const std::pair<const char*, Builtin> builtins[] = {
+        {"localPosition.x", Builtin::PosX},    {"localPosition.y", Builtin::PosY},
+        {"localPosition.z", Builtin::PosZ},    {"localEulerAngles.x", Builtin::RotX},
+        {"localEulerAngles.y", Builtin::RotY}, {"localEulerAngles.z", Builtin::RotZ},
+        {"localScale.x", Builtin::ScaleX},     {"localScale.y", Builtin::ScaleY},
+        {"localScale.z", Builtin::ScaleZ},     {"active", Builtin::Active}};
+    for (auto& [n, b] : builtins)
+        if (e.property == n) {
+            e.builtin = b;
+            return true;
+        }
+    for (auto& c : g->components())
+        if (auto* ap = dynamic_cast<AnimatedProperties*>(c.get()); ap && !c->destroyed()) {
+            e.component = c.get();
+            return true;
+        }
+    return false;
+}
+
+void PropertyBinder::Apply(GameObject& root, const std::string& path, const std::string& property, float v) {
+    Entry& e = Find(path, property);
+    if (e.custom) {
+        e.custom(v);
+        return;
+    }
+    if (!e.target || e.target->destroyed() || (e.builtin == Builtin::None && !e.component)) {
+        if (!Resolve(root, e)) {
+            if (!e.warned) {
+                e.warned = true;
+                root.engine().log().Warning("Animation of " + root.name + " has no target for '" +
+                                            (path.empty() ? "" : path + ":") + property + "'");
+            }
+            return;
+        }
+    }
+    GameObject* g = e.target.get();
+    Transform* t = g->transform();
+    auto setPos = [&](int i) {
+        glm::vec3 p = t->localPosition();
+        p[i] = v;
+        t->set_localPosition(p);
+    };
+    auto setRot = [&](int i) {
+        glm::vec3 r = t->localEulerAngles();
+        r[i] = v;
+        t->set_localEulerAngles(r);
+    };
+    auto setScale = [&](int i) {
+        glm::vec3 s = t->localScale();
+        s[i] = v;
+        t->set_localScale(s);
+    };
+    switch (e.builtin) {
+        case Builtin::PosX: return setPos(0);
+        case Builtin::PosY: return setPos(1);
+        case Builtin::PosZ: return setPos(2);
+        case Builtin::RotX: return setRot(0);
+        case Builtin::RotY: return setRot(1);
+        case Builtin::RotZ: return setRot(2);
+        case Builtin::ScaleX: return setScale(0);
+        case Builtin::ScaleY: return setScale(1);
+        case Builtin::ScaleZ: return setScale(2);
+        case Builtin::Active: g->SetActive(v > 0.5f); return;
+        case Builtin::None: break;
+    }
+    // Several components may implement properties; the first that knows the name takes it.
+    for (auto& c : g->components()) {
+        auto* ap = dynamic_cast<AnimatedProperties*>(c.get());
+        if (ap && !c->destroyed() && ap->SetAnimatedFloat(property, v)) return;
+    }
+    if (!e.warned) {
+        e.warned = true;
+        root.engine().log().Warning("Animation of " + root.name + " has no target for '" +
+                                    (path.empty() ? "" : path + ":") + property + "'");
+    }
+}
+
+}  // namespace engine

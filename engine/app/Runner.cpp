@@ -1,0 +1,143 @@
+#include "engine/app/Runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/app/ScriptPlayer.h"
+#include "engine/app/Windowed.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+
+namespace engine::app {
+
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+// Parses the command line; an error is one line on stderr and status 2; --help is status 0.
+std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
+    CLI::App cli{"Ironfold: robots that fold into cars.", "ironfold"};
+    std::string platform = "desktop";
+    cli.add_flag("--headless", o.headless, "No window, no audio device, virtual clock, as fast as it can");
+    cli.add_flag("--offscreen", o.offscreen, "Render without a display (software renderer)");
+    cli.add_option("--data-dir", o.dataDir, "Persistent data folder");
+    cli.add_option("--assets-dir", o.assetsDir, "Game data files (default: the build's assets folder)");
+    cli.add_option("--scene", o.scene, "First scene to load")->check(CLI::IsMember(SceneManager::BuildList()));
+    cli.add_option("--level", o.level, "Preset the session's level (1-based)")->check(CLI::Range(1, 1000));
+    cli.add_option("--robot", o.robot, "Preset the session's robot (1-based)")->check(CLI::Range(1, 1000));
+    cli.add_option("--seconds", o.seconds, "Stop after S seconds of real time (virtual when headless)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--script", o.script, "Scripted input file");
+    cli.add_option("--platform", platform, "Platform to report: android or desktop")
+        ->check(CLI::IsMember({"android", "desktop"}));
+    cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (windowed)");
+    cli.add_option("--state-out", o.stateOut, "Write the end-of-run state as JSON");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::printf("%s", cli.help().c_str());
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string msg = e.what();
+        for (char& c : msg)
+            if (c == '\n') c = ' ';
+        std::fprintf(stderr, "ironfold: %s (see --help)\n", msg.c_str());
+        return 2;
+    }
+    o.platform = platform == "android" ? RuntimePlatform::Android : RuntimePlatform::Desktop;
+    return std::nullopt;
+}
+
+std::optional<int> LoadScript(const Options& o, ScriptPlayer& player) {
+    if (o.script.empty()) return std::nullopt;
+    auto text = files::ReadAll(o.script);
+    if (!text) {
+        std::fprintf(stderr, "ironfold: cannot read script %s\n", o.script.c_str());
+        return 2;
+    }
+    ParsedScript parsed = ParseScript(*text);
+    if (parsed.error) {
+        std::fprintf(stderr, "ironfold: %s:%d: %s\n", o.script.c_str(), parsed.error->line,
+                     parsed.error->message.c_str());
+        return 2;
+    }
+    player = ScriptPlayer(std::move(parsed.events));
+    return std::nullopt;
+}
+
+bool WriteState(Engine& engine, const Options& o, const Game& game) {
+    nlohmann::json state = {
+        {"scene", engine.scenes().activeSceneName()},
+        {"time", engine.time().time()},
+        {"realtime", engine.time().realtimeSinceStartup()},
+        {"frames", engine.time().frameCount()},
+        {"timeScale", engine.time().timeScale()},
+        {"audioPaused", engine.service<Audio>().paused()},
+        {"session", game.sessionState ? game.sessionState() : nlohmann::json::object()},
+    };
+    std::string error;
+    if (!files::WriteAtomic(o.stateOut, state.dump(2) + "\n", &error)) {
+        engine.log().Error("State report could not be written: " + error);
+        return false;
+    }
+    return true;
+}
+
+bool LimitReached(Engine& engine, const Options& o) {
+    if (engine.application().quitRequested()) return true;
+    if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
+    if (o.seconds >= 0 && engine.time().realtimeSinceStartup() + Time::kEpsilon >= o.seconds) return true;
+    return false;
+}
+
+int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
+    while (!LimitReached(engine, o)) {
+        script.Feed(engine, engine.time().realtimeSinceStartup() + kHeadlessFrame);
+        engine.Step(kHeadlessFrame);
+    }
+    return 0;
+}
+
+int RunFrames(Engine& engine, const Options& o, ScriptPlayer& script) {
+    return o.headless ? RunHeadless(engine, o, script) : RunWindowed(engine, o, script);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv, const Game& game) {
+    Options o;
+    if (auto status = ParseOptions(argc, argv, o)) return *status;
+    ScriptPlayer script;
+    if (auto status = LoadScript(o, script)) return *status;
+
+    auto engine = std::make_unique<Engine>();
+    engine->application().set_platform(o.platform);
+    std::string dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
+    std::string error;
+    if (!files::EnsureDirectory(dataDir, &error)) {
+        std::fprintf(stderr, "ironfold: cannot create the data folder %s: %s\n", dataDir.c_str(), error.c_str());
+        return 1;
+    }
+    engine->application().set_persistentDataPath(dataDir);
+    engine->prefs().Open(files::Join(dataDir, "prefs.json"));
+    std::string assets = o.assetsDir;
+    if (assets.empty())
+        if (const char* env = std::getenv("IRONFOLD_ASSETS")) assets = env;
+    if (assets.empty()) assets = IRONFOLD_DEFAULT_ASSETS_DIR;
+    engine->resources().set_assetsDir(assets);
+
+    if (game.install) game.install(*engine, o);
+    engine->scenes().LoadScene(o.scene);
+
+    int status = RunFrames(*engine, o, script);
+    if (!o.stateOut.empty() && !WriteState(*engine, o, game) && status == 0) status = 1;
+    engine.reset();
+    return status;
+}
+
+}  // namespace engine::app

@@ -1,0 +1,43 @@
+#pragma once
+// The `ironfold` executable's engine side: command line, headless runner on the virtual clock,
+// scripted input and the end-of-run state report. The game hands over what only it knows.
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Application.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::app {
+
+struct Options {
+    bool headless = false;
+    bool offscreen = false;
+    std::string dataDir;     // empty: Application::DefaultDataPath()
+    std::string assetsDir;   // empty: the build's assets folder
+    std::string scene = "SplashScreen";
+    std::string script;
+    std::string stateOut;
+    std::string screenshot;
+    int level = 0;           // 0: not given
+    int robot = 0;           // 0: not given
+    double seconds = -1;     // < 0: not given
+    long frames = -1;        // < 0: not given
+    RuntimePlatform platform = RuntimePlatform::Desktop;
+};
+
+struct Game {
+    // Registers the scene builders and applies presets (--level, --robot) before the first frame.
+    std::function<void(Engine&, const Options&)> install;
+    // The `session` member of the --state-out report.
+    std::function<nlohmann::json()> sessionState;
+};
+
+// Parses argv, builds an engine, runs it; returns the process exit status.
+int Main(int argc, char** argv, const Game& game);
+
+}  // namespace engine::app

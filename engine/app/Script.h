@@ -1,0 +1,45 @@
+#pragma once
+// Scripted input for headless and windowed runs. One event a line: `TIME VERB ARGS`, TIME in
+// seconds of real time since start, `#` starts a comment.
+//   click OBJECT                     press the UI button or toggle of that name
+//   invoke Class.Operation [ARG]     call a registered operation on the first active behaviour
+//   key NAME down|up                 keyboard
+//   axis NAME VALUE                  virtual axis
+//   button NAME down|up              virtual button
+//   touch ID X Y down|move|up        touch in screen pixels, origin bottom left
+//   quit
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::app {
+
+struct ScriptEvent {
+    enum class Verb { Click, Invoke, Key, Axis, Button, Touch, Quit };
+    double time = 0;
+    Verb verb = Verb::Quit;
+    int line = 0;
+    std::string name;      // object, Class, key, axis or button name
+    std::string op;        // invoke: the operation
+    std::string arg;       // invoke: the argument text, may be empty
+    bool down = false;     // key, button
+    float value = 0;       // axis
+    int touchId = 0;
+    float x = 0, y = 0;
+    int touchPhase = 0;    // 0 down, 1 move, 2 up
+};
+
+struct ScriptError {
+    int line;
+    std::string message;
+};
+
+// Events in file order, stably sorted by time; on error the first bad line.
+struct ParsedScript {
+    std::vector<ScriptEvent> events;
+    std::optional<ScriptError> error;
+};
+
+ParsedScript ParseScript(const std::string& text);
+
+}  // namespace engine::app

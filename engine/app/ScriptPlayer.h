@@ -1,0 +1,32 @@
+#pragma once
+// Plays a parsed script into an engine: before each frame, the events due by that frame's real
+// time are handed over, so the frame samples them in its input phase.
+#include <vector>
+
+#include "engine/app/Script.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace engine::app {
+
+class ScriptPlayer {
+public:
+    ScriptPlayer() = default;
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+
+    // Queues every event whose time is at most `frameRealtime` (the real time the coming frame
+    // will have).
+    void Feed(Engine& engine, double frameRealtime);
+    bool finished() const { return next_ >= events_.size(); }
+
+private:
+    std::vector<ScriptEvent> events_;
+    size_t next_ = 0;
+};
+
+// Hands one event to the engine's input, UI or operations.
+void ApplyScriptEvent(Engine& engine, const ScriptEvent& e);
+
+}  // namespace engine::app

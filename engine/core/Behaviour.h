@@ -1,0 +1,98 @@
+#pragma once
+// A behaviour is a component with hooks the frame calls (see Engine.h for the frame order) and a
+// table of operations callable by name: messages, timed calls, UI bindings and scripts all go
+// through it. Routines (coroutines) and timed calls started here belong to this behaviour.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Value.h"
+
+namespace engine {
+
+class Collider;
+struct Collision;
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    bool isActiveAndEnabled() const { return runnable_; }
+
+    // --- hooks (all optional) ---
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    // The frame skips a behaviour whose class leaves one of these three hooks alone: the base
+    // versions note that they were reached. An override must not call them.
+    virtual void Update() { hasUpdate_ = false; }
+    virtual void FixedUpdate() { hasFixedUpdate_ = false; }
+    virtual void LateUpdate() { hasLateUpdate_ = false; }
+    // Return true when the behaviour applies its animator's root motion itself.
+    virtual bool OnAnimatorMove() { return false; }
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // --- operations by name ---
+    using Handler = std::function<void(const Value&)>;
+    bool HasOperation(std::string_view name) const;
+    // Calls the named operation; false (and an error logged) when it is missing or the argument
+    // cannot be converted.
+    bool CallOperation(std::string_view name, const Value& arg = {});
+
+    // --- timed calls ---
+    void Invoke(const std::string& op, float delay);
+    void InvokeRepeating(const std::string& op, float delay, float period);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& op);
+    bool IsInvoking() const;
+    bool IsInvoking(const std::string& op) const;
+
+    // --- routines ---
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& h);
+    void StopAllRoutines();
+
+protected:
+    // Registers an operation: Bind("PlayBtn", &Kiv_MainMenu::PlayBtn) for void() or void(A) with A
+    // one of bool, int, float, std::string.
+    template <class C>
+    void Bind(std::string name, void (C::*fn)()) {
+        BindHandler(std::move(name), [this, fn](const Value&) { (static_cast<C*>(this)->*fn)(); });
+    }
+    template <class C, class A>
+    void Bind(std::string name, void (C::*fn)(A)) {
+        std::string op = name;
+        BindHandler(std::move(name), [this, fn, op](const Value& v) {
+            auto a = ConvertValue<A>(v);
+            if (!a) {
+                ReportBadArgument(op, v);
+                return;
+            }
+            (static_cast<C*>(this)->*fn)(*a);
+        });
+    }
+    void BindHandler(std::string name, Handler h);
+
+private:
+    void ReportBadArgument(const std::string& op, const Value& v) const;
+
+    friend class Engine;
+    friend class GameObject;
+    std::vector<std::pair<std::string, Handler>> operations_;
+    bool enabled_ = true;
+    bool runnable_ = false;  // enabled and its object active in hierarchy
+    bool awoken_ = false;
+    bool started_ = false;
+    bool hasUpdate_ = true;
+    bool hasFixedUpdate_ = true;
+    bool hasLateUpdate_ = true;
+};
+
+}  // namespace engine

@@ -1,0 +1,303 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+Engine::Engine()
+    : prefs_(log_), application_(log_), resources_(log_), scenes_(*this), scheduler_(*this) {}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    // Free scene objects, then persistent ones, each root with its subtree.
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<GameObject*> roots;
+        for (auto& o : objects_)
+            if (!o->transform()->parent() && o->persistent_ == (pass == 1)) roots.push_back(o.get());
+        for (GameObject* r : roots) {
+            MarkDestroyed(r);
+            FreeObject(r);
+        }
+    }
+    objects_.clear();
+    services_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* g = owned.get();
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        g->transform()->parent_ = parent->transform();
+        parent->transform()->children_.push_back(g->transform());
+        g->persistent_ = parent->persistent_;
+    }
+    Register(g);
+    return g;
+}
+
+void Engine::Register(GameObject* g) {
+    g->registered_ = true;
+    g->RefreshActive();
+}
+
+void Engine::OnComponentAttached(Component* c) {
+    auto* b = dynamic_cast<Behaviour*>(c);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (b->gameObject()->activeInHierarchy()) ActivateBehaviour(b);
+}
+
+void Engine::ActivateBehaviour(Behaviour* b) {
+    if (buildDepth_ > 0) {
+        deferredActivation_.push_back(b);
+        return;
+    }
+    if (b->destroyed() || !b->gameObject()->activeInHierarchy()) return;
+    if (!b->awoken_) {
+        b->awoken_ = true;
+        try {
+            b->Awake();
+        } catch (...) {
+            ReportException("Awake", b);
+        }
+    }
+    // Awake may have switched things off.
+    if (b->destroyed() || !b->enabled_ || b->runnable_ || !b->gameObject()->activeInHierarchy()) return;
+    b->runnable_ = true;
+    try {
+        b->OnEnable();
+    } catch (...) {
+        ReportException("OnEnable", b);
+    }
+    if (!b->started_) startQueue_.push_back(b);
+}
+
+void Engine::DeactivateBehaviour(Behaviour* b, bool stopRoutines) {
+    if (stopRoutines) scheduler_.StopAll(*b);
+    if (!b->runnable_) return;
+    b->runnable_ = false;
+    try {
+        b->OnDisable();
+    } catch (...) {
+        ReportException("OnDisable", b);
+    }
+}
+
+Engine::BuildScope::BuildScope(Engine& e) : e_(e) { ++e_.buildDepth_; }
+Engine::BuildScope::~BuildScope() {
+    if (--e_.buildDepth_ == 0) e_.EndBuild();
+}
+
+void Engine::EndBuild() {
+    // Awake/OnEnable in build order; a hook that builds more objects appends to the list.
+    for (size_t i = 0; i < deferredActivation_.size(); ++i) {
+        Ref<Behaviour> r = deferredActivation_[i];
+        if (Behaviour* b = r.get()) ActivateBehaviour(b);
+    }
+    deferredActivation_.clear();
+}
+
+void Engine::Destroy(GameObject* obj, double delay) {
+    if (!obj || obj->destroyed_) return;
+    destroyQueue_.push_back({obj->life(), true, time_.time() + std::max(0.0, delay)});
+}
+
+void Engine::Destroy(Component* c, double delay) {
+    if (!c || c->destroyed_) return;
+    if (dynamic_cast<Transform*>(c)) {
+        log_.Error("Destroying a Transform is not allowed; destroy its object instead: " + c->gameObject()->name);
+        return;
+    }
+    destroyQueue_.push_back({c->life(), false, time_.time() + std::max(0.0, delay)});
+}
+
+void Engine::DontDestroyOnLoad(GameObject* obj) {
+    if (!obj) return;
+    if (obj->transform()->parent()) {
+        log_.Warning("DontDestroyOnLoad only works for root objects: " + obj->name);
+        return;
+    }
+    obj->VisitHierarchy(true, [](GameObject& g) {
+        g.persistent_ = true;
+        return true;
+    });
+}
+
+void Engine::MarkDestroyed(GameObject* obj) {
+    std::vector<GameObject*> all;
+    obj->CollectSubtree(all);
+    for (GameObject* g : all) g->destroyed_ = true;
+}
+
+void Engine::FreeComponent(Component* c) {
+    GameObject* g = c->gameObject();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        DeactivateBehaviour(b, true);
+        if (b->awoken_) {
+            try {
+                b->OnDestroy();
+            } catch (...) {
+                ReportException("OnDestroy", b);
+            }
+        }
+        scheduler_.Forget(*b);
+        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+        if (it != behaviours_.end()) {
+            *it = nullptr;
+            ++freedBehaviours_;
+        }
+    }
+    c->OnDetached();
+    auto& comps = g->components_;
+    auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
+    if (it != comps.end()) comps.erase(it);  // frees it
+}
+
+void Engine::FreeObject(GameObject* root) {
+    // Collect the subtree, parents before children.
+    std::vector<GameObject*> all;
+    root->CollectSubtree(all);
+    // Disable hooks first across the subtree, then destroy hooks, as objects go inactive together.
+    for (GameObject* g : all) {
+        g->activeInHierarchy_ = false;
+        for (size_t i = 0; i < g->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(g->components_[i].get())) DeactivateBehaviour(b, true);
+    }
+    for (GameObject* g : all) {
+        // Destroy hooks in component order; the Transform goes last.
+        while (g->components_.size() > 1) FreeComponent(g->components_[1].get());
+        g->transform()->OnDetached();
+    }
+    if (Transform* p = root->transform()->parent()) {
+        auto& sib = p->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
+    }
+    for (GameObject* g : all) g->transform()->parent_ = nullptr, g->transform()->children_.clear();
+    std::vector<const GameObject*> doomed(all.begin(), all.end());
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [&](const std::unique_ptr<GameObject>& o) {
+                                      return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
+                                  }),
+                   objects_.end());
+}
+
+void Engine::ProcessDestructions(bool all) {
+    if (destroyQueue_.empty()) return;
+    const double now = time_.time();
+    std::vector<PendingDestroy> later;
+    auto queue = std::exchange(destroyQueue_, {});
+    for (auto& d : queue) {
+        if (!d.life->object) continue;
+        if (!all && d.due > now + Time::kEpsilon) {
+            later.push_back(d);
+            continue;
+        }
+        if (d.isObject) {
+            auto* g = static_cast<GameObject*>(d.life->object);
+            MarkDestroyed(g);
+            FreeObject(g);
+        } else {
+            auto* c = static_cast<Component*>(d.life->object);
+            c->destroyed_ = true;
+            FreeComponent(c);
+        }
+    }
+    // Hooks run above may have queued more; keep them for their time.
+    for (auto& d : destroyQueue_) later.push_back(d);
+    destroyQueue_ = std::move(later);
+}
+
+void Engine::CompactBehaviours() {
+    if (freedBehaviours_ < 64 && freedBehaviours_ * 4 < behaviours_.size()) return;
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    freedBehaviours_ = 0;
+}
+
+// ---------------------------------------------------------------- lookups
+
+void Engine::ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const {
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* g = objects_[i].get();
+            if (g->persistent_ != (pass == 0) || g->destroyed_) continue;
+            if (!includeInactive && !g->activeInHierarchy_) continue;
+            if (!fn(*g)) return;
+        }
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject& g) {
+        if (g.name == name) found = &g;
+        return found == nullptr;
+    });
+    return found;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    ForEachObject(false, [&](GameObject& g) {
+        if (g.tag == tag) found = &g;
+        return found == nullptr;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    ForEachObject(false, [&](GameObject& g) {
+        if (g.tag == tag) out.push_back(&g);
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- messages
+
+int Engine::SendMessage(GameObject* target, std::string_view name, const Value& arg) {
+    if (!target || target->destroyed_ || !target->activeInHierarchy_) return 0;
+    std::vector<Ref<Behaviour>> receivers;
+    for (auto& c : target->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            if (!b->destroyed() && b->HasOperation(name)) receivers.push_back(b);
+    int n = 0;
+    for (auto& r : receivers)
+        if (Behaviour* b = r.get()) {
+            b->CallOperation(name, arg);
+            ++n;
+        }
+    return n;
+}
+
+bool Engine::InvokeOperation(std::string_view className, std::string_view op, const Value& arg) {
+    Behaviour* target = nullptr;
+    ForEachObject(false, [&](GameObject& g) {
+        for (auto& c : g.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                if (!b->destroyed() && className == b->TypeName() && b->HasOperation(op)) {
+                    target = b;
+                    return false;
+                }
+        return true;
+    });
+    if (!target) return false;
+    target->CallOperation(op, arg);
+    return true;
+}
+
+void Engine::ReportException(const char* where, const Component* c) {
+    std::string who = c && c->gameObject() ? std::string(c->TypeName()) + " on " + c->gameObject()->name : "engine";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        log_.Error(std::string("Exception in ") + where + " of " + who + ": " + e.what());
+    } catch (...) {
+        log_.Error(std::string("Exception in ") + where + " of " + who);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#pragma once
+// One Engine owns every service of a running game: objects, time, scenes, the scheduler, the
+// log, preferences, application services, resources and the services created on first use
+// (physics, audio, UI, input, ...). Nothing is global, so tests may run engines side by side.
+//
+// One frame, Step(realDt), in this fixed order (within a phase, creation order):
+//   1. input is sampled (services' OnFrameBegin), then work posted to the main thread runs
+//   2. a scene load requested earlier happens: old objects get OnDisable/OnDestroy, the new
+//      scene is built, then Awake/OnEnable run in build order
+//   3. Start for behaviours that have not started
+//   4. fixed steps while the scaled-time accumulator holds 0.02 s: FixedUpdate, physics step,
+//      contacts (none while the time scale is 0)
+//   5. Update
+//   6. timed calls that are due, then routines that are due
+//   7. animation (services' OnAnimate)
+//   8. LateUpdate
+//   9. background scene loads advance; rendering (services' OnRender)
+//  10. deferred destructions
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Service.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- services ---
+    Time& time() { return time_; }
+    Log& log() { return log_; }
+    Prefs& prefs() { return prefs_; }
+    Application& application() { return application_; }
+    Resources& resources() { return resources_; }
+    SceneManager& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+
+    template <class T>
+    T& service() {
+        if (T* s = findService<T>()) return *s;
+        auto owned = std::make_unique<T>(*this);
+        T* raw = owned.get();
+        services_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        return *raw;
+    }
+    template <class T>
+    T* findService() const {
+        for (auto& [type, s] : services_)
+            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        return nullptr;
+    }
+
+    // --- objects ---
+    GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+    // Deferred to the end of the frame (or `delay` seconds of scaled time later).
+    void Destroy(GameObject* obj, double delay = 0);
+    void Destroy(Component* c, double delay = 0);
+    void DontDestroyOnLoad(GameObject* obj);
+
+    // First active match in load order, persistent objects first; destroyed ones are skipped.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        ForEachObject(includeInactive, [&](GameObject& g) {
+            if (!found) found = g.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        ForEachObject(includeInactive, [&](GameObject& g) {
+            for (T* t : g.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Every object, persistent ones first, in load order; fn returns false to stop.
+    void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // --- messages and operations by name ---
+    // Reaches every behaviour of an active object that has an operation of that name, enabled or
+    // not, in component order; returns how many received it. No receiver is not an error.
+    int SendMessage(GameObject* target, std::string_view name, const Value& arg = {});
+    // Calls Class.Operation on the first active behaviour of that class; false when none.
+    bool InvokeOperation(std::string_view className, std::string_view op, const Value& arg = {});
+
+    // --- the frame ---
+    void Step(double realDeltaTime);
+    // Runs frames of `dt` until `seconds` of real time have passed (tests).
+    void Advance(double seconds, double dt = 1.0 / 60.0);
+    void StepFrames(int frames, double dt = 1.0 / 60.0);
+
+    // While building, Awake/OnEnable wait until the build ends, so a builder can set a
+    // component's editor values right after adding it.
+    class BuildScope {
+    public:
+        explicit BuildScope(Engine& e);
+        ~BuildScope();
+
+    private:
+        Engine& e_;
+    };
+
+    // Failures never leave a hook: they are logged with the behaviour's name.
+    void ReportException(const char* where, const Component* c);
+
+private:
+    friend class GameObject;
+    friend class Behaviour;
+    friend class Scheduler;
+    friend class SceneManager;
+
+    void Register(GameObject* obj);
+    void OnComponentAttached(Component* c);
+    void ActivateBehaviour(Behaviour* b);
+    void DeactivateBehaviour(Behaviour* b, bool stopRoutines);
+    void EndBuild();
+    void RunStarts();
+    void RunFixedSteps();
+    void LoadPendingScene();
+    void ProcessDestructions(bool all);
+    void FreeObject(GameObject* obj);
+    void FreeComponent(Component* c);
+    void MarkDestroyed(GameObject* obj);
+    void CompactBehaviours();
+    template <class Fn>
+    void ForEachRunnable(bool Behaviour::*has, Fn fn, const char* where);
+
+    Time time_;
+    Log log_;
+    Prefs prefs_;
+    Application application_;
+    Resources resources_;
+    SceneManager scenes_;
+    Scheduler scheduler_;
+    MainThreadQueue mainThread_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null once freed
+    size_t freedBehaviours_ = 0;
+    std::vector<Ref<Behaviour>> startQueue_;
+    std::vector<Ref<Behaviour>> deferredActivation_;
+    int buildDepth_ = 0;
+    struct PendingDestroy {
+        std::shared_ptr<ObjectLife> life;
+        bool isObject;
+        double due;
+    };
+    std::vector<PendingDestroy> destroyQueue_;
+    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+    bool shuttingDown_ = false;
+};
+
+}  // namespace engine

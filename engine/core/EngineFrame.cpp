@@ -1,0 +1,129 @@
+// The frame loop: see the phase list in Engine.h.
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+template <class Fn>
+void Engine::ForEachRunnable(bool Behaviour::*has, Fn fn, const char* where) {
+    // Behaviours added during the phase wait for the next frame (they have not started yet).
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (!b || !b->runnable_ || !b->started_ || !(b->*has)) continue;
+        try {
+            fn(b);
+        } catch (...) {
+            ReportException(where, b);
+        }
+    }
+}
+
+void Engine::RunStarts() {
+    for (size_t i = 0; i < startQueue_.size(); ++i) {
+        Behaviour* b = startQueue_[i].get();
+        if (!b || b->started_ || !b->runnable_) continue;
+        b->started_ = true;
+        try {
+            b->Start();
+        } catch (...) {
+            ReportException("Start", b);
+        }
+    }
+    startQueue_.clear();
+}
+
+void Engine::RunFixedSteps() {
+    if (time_.timeScale_ <= 0) return;
+    time_.accumulator_ += time_.deltaTime_;
+    while (time_.accumulator_ + Time::kEpsilon >= Time::kFixedDeltaTime) {
+        time_.accumulator_ -= Time::kFixedDeltaTime;
+        time_.fixedTime_ += Time::kFixedDeltaTime;
+        time_.inFixedStep_ = true;
+        ForEachRunnable(&Behaviour::hasFixedUpdate_, [](Behaviour* b) { b->FixedUpdate(); }, "FixedUpdate");
+        for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFixedStep(Time::kFixedDeltaTime);
+        time_.inFixedStep_ = false;
+    }
+    if (time_.accumulator_ < 0) time_.accumulator_ = 0;
+}
+
+void Engine::LoadPendingScene() {
+    auto pending = scenes_.TakeReady();
+    if (!pending) return;
+    // The old scene goes: every root that is not persistent, with its subtree.
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+        if (!o->persistent_ && !o->transform()->parent()) roots.push_back(o.get());
+    for (GameObject* r : roots) MarkDestroyed(r);
+    for (GameObject* r : roots) FreeObject(r);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnSceneUnloaded();
+    scenes_.activeName_ = pending->name;
+    {
+        BuildScope scope(*this);
+        try {
+            if (pending->builder) {
+                if (!pending->ready)
+                    for (int s = 0; s < pending->builder->PrepareSteps(); ++s) pending->builder->Prepare(*this, s);
+                pending->builder->Build(*this);
+            }
+        } catch (const std::exception& e) {
+            log_.Error("Scene " + pending->name + " failed to build: " + e.what());
+        }
+    }
+    if (pending->op) {
+        pending->op->progress = 1.0f;
+        pending->op->isDone = true;
+    }
+}
+
+void Engine::Step(double realDt) {
+    if (realDt < 0) realDt = 0;
+    ++time_.frameCount_;
+    time_.unscaledDeltaTime_ = realDt;
+    time_.realtime_ += realDt;
+    time_.deltaTime_ = std::min(realDt, Time::kMaximumDeltaTime) * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+
+    // 1. input, then work posted from other threads
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFrameBegin();
+    for (auto& fn : mainThread_.Take()) {
+        try {
+            fn();
+        } catch (...) {
+            ReportException("main-thread work", nullptr);
+        }
+    }
+    // 2. scene load
+    LoadPendingScene();
+    // 3. Start
+    RunStarts();
+    // 4. fixed steps
+    RunFixedSteps();
+    // 5. Update
+    ForEachRunnable(&Behaviour::hasUpdate_, [](Behaviour* b) { b->Update(); }, "Update");
+    // 6. timed calls, routines
+    scheduler_.RunTimedPhase();
+    // 7. animation
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnAnimate(time_.deltaTime_);
+    // 8. LateUpdate
+    ForEachRunnable(&Behaviour::hasLateUpdate_, [](Behaviour* b) { b->LateUpdate(); }, "LateUpdate");
+    // 9. background loads, rendering
+    scenes_.AdvanceBackground();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnRender();
+    // 10. deferred destructions
+    ProcessDestructions(false);
+    CompactBehaviours();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFrameEnd();
+}
+
+void Engine::Advance(double seconds, double dt) {
+    double target = time_.realtime_ + seconds;
+    while (time_.realtime_ + Time::kEpsilon < target && !application_.quitRequested()) Step(dt);
+}
+
+void Engine::StepFrames(int frames, double dt) {
+    for (int i = 0; i < frames; ++i) Step(dt);
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, a Transform (always its first component) and
+// further components in the order they were added. Created through Engine::CreateGameObject,
+// freed by the engine at the end of the frame it is destroyed in.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Transform;
+class Behaviour;
+
+namespace layers {
+constexpr int Default = 0;
+constexpr int IgnoreRaycast = 2;
+constexpr int UI = 5;
+constexpr int Player = 8;
+constexpr int Enemy = 9;
+constexpr unsigned DefaultRaycastLayers = ~(1u << IgnoreRaycast);
+}  // namespace layers
+
+class GameObject : public Object {
+public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    Engine& engine() const { return *engine_; }
+    Transform* transform() const { return transform_; }
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+    bool CompareTag(const std::string& t) const { return tag == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+    bool destroyed() const { return destroyed_; }
+    bool persistent() const { return persistent_; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c));
+        return raw;
+    }
+
+    // First component of type T (or derived), skipping ones already destroyed.
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (!c->destroyed_)
+                if (auto t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first in hierarchy order, starting with this object.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitHierarchy(includeInactive, [&](GameObject& g) {
+            if (!found) found = g.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitHierarchy(includeInactive, [&](GameObject& g) {
+            for (T* t : g.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class Behaviour;
+    void Attach(std::unique_ptr<Component> c);
+    void VisitHierarchy(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    void RefreshActive();
+    void CollectSubtree(std::vector<GameObject*>& out);  // parents first, whatever their state  // recompute activeInHierarchy for this subtree after a change
+
+    Engine* engine_;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // becomes true when the engine registers the object
+    bool destroyed_ = false;
+    bool persistent_ = false;
+    bool registered_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+
+}  // namespace engine

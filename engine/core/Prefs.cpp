@@ -1,0 +1,88 @@
+#include "engine/core/Prefs.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+void Prefs::Open(const std::string& path) {
+    path_ = path;
+    values_.clear();
+    auto text = files::ReadAll(path);
+    if (!text) return;
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        log_.Warning("Preferences file " + path + " is unreadable; starting with empty preferences");
+        return;
+    }
+    for (auto& [key, v] : doc.items()) {
+        if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX)
+            values_[key] = v.get<int>();
+        else if (v.is_number())
+            values_[key] = v.get<float>();
+        else if (v.is_string())
+            values_[key] = v.get<std::string>();
+        else
+            log_.Warning("Preference '" + key + "' has an unusable value and was dropped");
+    }
+}
+
+int Prefs::GetInt(const std::string& key, int fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto i = std::get_if<int>(&it->second)) return *i;
+    return fallback;
+}
+
+float Prefs::GetFloat(const std::string& key, float fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto f = std::get_if<float>(&it->second)) return *f;
+    return fallback;
+}
+
+std::string Prefs::GetString(const std::string& key, const std::string& fallback) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return fallback;
+    if (auto s = std::get_if<std::string>(&it->second)) return *s;
+    return fallback;
+}
+
+void Prefs::SetInt(const std::string& key, int v) {
+    values_[key] = v;
+    Save();
+}
+void Prefs::SetFloat(const std::string& key, float v) {
+    values_[key] = v;
+    Save();
+}
+void Prefs::SetString(const std::string& key, const std::string& v) {
+    values_[key] = v;
+    Save();
+}
+bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
+void Prefs::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) Save();
+}
+void Prefs::DeleteAll() {
+    values_.clear();
+    Save();
+}
+
+bool Prefs::Save() {
+    if (path_.empty()) return true;  // in-memory store (tests, or no data folder)
+    json doc = json::object();
+    for (auto& [k, v] : values_) std::visit([&](auto&& x) { doc[k] = x; }, v);
+    std::string error;
+    if (!files::WriteAtomic(path_, doc.dump(2) + "\n", &error)) {
+        log_.Error("Preferences could not be saved: " + error);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// Key-value preference store: int, float and string by key, kept as a JSON object in the data
+// folder ("prefs.json") and rewritten atomically after each change so nothing set is lost.
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class Log;
+
+class Prefs {
+public:
+    Prefs(Log& log) : log_(log) {}
+    // Binds the store to a file and loads it; a missing or unreadable file gives an empty store.
+    void Open(const std::string& path);
+
+    int GetInt(const std::string& key, int fallback = 0) const;
+    float GetFloat(const std::string& key, float fallback = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& fallback = "") const;
+    void SetInt(const std::string& key, int v);
+    void SetFloat(const std::string& key, float v);
+    void SetString(const std::string& key, const std::string& v);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    bool Save();
+
+private:
+    using Entry = std::variant<int, float, std::string>;
+    Log& log_;
+    std::string path_;
+    std::map<std::string, Entry> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "engine/app/Script.h"
+
+using namespace engine::app;
+
+namespace {
+
+TEST(Script, ParsesEveryVerbAndSortsByTime) {
+    auto s = ParseScript(
+        "# opening\n"
+        "2.5 click PlayBtn\n"
+        "1 invoke KivDemo.GameLoose 2   # lose with reason 2\n"
+        "1 key Escape down\n"
+        "\n"
+        "3 axis Horizontal -0.5\n"
+        "3 button Jump up\n"
+        "4 touch 1 100 200.5 move\n"
+        "5 quit\n");
+    ASSERT_FALSE(s.error);
+    ASSERT_EQ(s.events.size(), 7u);
+    EXPECT_EQ(s.events[0].verb, ScriptEvent::Verb::Invoke);  // stable: file order within a time
+    EXPECT_EQ(s.events[0].name, "KivDemo");
+    EXPECT_EQ(s.events[0].op, "GameLoose");
+    EXPECT_EQ(s.events[0].arg, "2");
+    EXPECT_EQ(s.events[1].verb, ScriptEvent::Verb::Key);
+    EXPECT_TRUE(s.events[1].down);
+    EXPECT_EQ(s.events[2].name, "PlayBtn");
+    EXPECT_FLOAT_EQ(s.events[3].value, -0.5f);
+    EXPECT_FALSE(s.events[4].down);
+    EXPECT_EQ(s.events[5].touchPhase, 1);
+    EXPECT_FLOAT_EQ(s.events[5].y, 200.5f);
+    EXPECT_EQ(s.events[6].verb, ScriptEvent::Verb::Quit);
+    EXPECT_EQ(s.events[6].line, 9);
+}
+
+TEST(Script, ReportsTheFirstBadLine) {
+    const std::pair<const char*, int> cases[] = {
+        {"1 click A\nsoon click B\n", 2},          {"1 jump\n", 1},
+        {"1 key Space sideways\n", 1},             {"1 invoke NoDot\n", 1},
+        {"1 axis Horizontal lots\n", 1},           {"1 touch 1 2 down\n", 1},
+        {"1 touch -1 2 3 down\n", 1},              {"-1 quit\n", 1},
+        {"1\n", 1},                                {"1 click\n", 1},
+        {"1 quit now\n", 1},                       {"1 invoke A.B c d\n", 1},
+        {"nan quit\n", 1},
+    };
+    for (auto& [text, line] : cases) {
+        auto s = ParseScript(text);
+        ASSERT_TRUE(s.error) << text;
+        EXPECT_EQ(s.error->line, line) << text;
+        EXPECT_FALSE(s.error->message.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include "Recorder.h"
+#include "TempDir.h"
+#include "engine/core/Files.h"
+
+using namespace engine;
+
+namespace {
+
+// Lowers the file-size limit so a write fails like a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old_;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int);
+};
+
+TEST(Files, AtomicWriteReplacesWholeAndAFailedWriteKeepsTheOldFile) {
+    enginetest::TempDir dir;
+    std::string path = dir.file("state.json");
+    ASSERT_TRUE(files::WriteAtomic(path, "old contents"));
+    EXPECT_EQ(*files::ReadAll(path), "old contents");
+    {
+        FileSizeLimit limit(4);
+        std::string error;
+        EXPECT_FALSE(files::WriteAtomic(path, "new contents that do not fit", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(*files::ReadAll(path), "old contents");
+    // No temporary files are left behind.
+    int count = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
+    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(files::WriteAtomic(dir.file("missing/x.json"), "x"));
+}
+
+TEST(Prefs, ValuesPersistAcrossStoresAndABadFileStartsEmpty) {
+    enginetest::TempDir dir;
+    Log log;
+    log.set_echo(false);
+    {
+        Prefs p(log);
+        p.Open(dir.file("prefs.json"));
+        p.SetInt("firstShowFile", 3);
+        p.SetFloat("volume", 0.5f);
+        p.SetString("name", "Bolt");
+    }
+    Prefs p(log);
+    p.Open(dir.file("prefs.json"));
+    EXPECT_EQ(p.GetInt("firstShowFile"), 3);
+    EXPECT_FLOAT_EQ(p.GetFloat("volume"), 0.5f);
+    EXPECT_EQ(p.GetString("name"), "Bolt");
+    EXPECT_EQ(p.GetInt("absent", 7), 7);
+    EXPECT_EQ(p.GetInt("name", 9), 9);  // wrong type reads as the fallback
+    p.DeleteKey("name");
+    EXPECT_FALSE(p.HasKey("name"));
+
+    ASSERT_TRUE(files::WriteAtomic(dir.file("prefs.json"), "[1, 2"));
+    Prefs broken(log);
+    broken.Open(dir.file("prefs.json"));
+    EXPECT_FALSE(broken.HasKey("firstShowFile"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "unreadable"));
+}
+
+TEST(Prefs, EveryTestSuiteDocumentLoadsWithoutCrashing) {
+    std::filesystem::path suite = std::filesystem::path(IRONFOLD_SOURCE_DIR) / "../shared/testdata/json-test-suite/test_parsing";
+    if (!std::filesystem::is_directory(suite)) GTEST_SKIP() << "shared test data not present";
+    enginetest::TempDir dir;
+    Log log;
+    log.set_echo(false);
+    int n = 0;
+    for (auto& entry : std::filesystem::directory_iterator(suite)) {
+        std::filesystem::copy_file(entry.path(), dir.file("prefs.json"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        Prefs p(log);
+        p.Open(dir.file("prefs.json"));
+        p.SetInt("k", 1);  // and the store still writes
+        ++n;
+    }
+    EXPECT_GT(n, 300);
+}
+
+TEST(Application, OnlyWebAndStoreLinksAreOpened) {
+    Log log;
+    log.set_echo(false);
+    Application app(log);
+    std::vector<std::string> handed;
+    app.set_linkOpener([&](const std::string& u) { handed.push_back(u); });
+    EXPECT_TRUE(app.OpenURL("https://example.org/privacy"));
+    EXPECT_TRUE(app.OpenURL("market://details?id=com.studio.game"));
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "https://x.org/a b", "", "-e https://x"})
+        EXPECT_FALSE(app.OpenURL(bad)) << bad;
+    EXPECT_EQ(handed.size(), 2u);
+    EXPECT_EQ(app.openedLinks(), handed);
+}
+
+TEST(Resources, FindsByPathWithoutExtensionAndRefusesEscapes) {
+    enginetest::TempDir dir;
+    std::filesystem::create_directories(dir.file("Resources/CrossPromotion/Developers"));
+    ASSERT_TRUE(files::WriteAtomic(dir.file("Resources/CrossPromotion/Developers/Studio.xml"), "<games/>"));
+    ASSERT_TRUE(files::WriteAtomic(dir.file("secret.txt"), "no"));
+    Log log;
+    log.set_echo(false);
+    Resources r(log);
+    r.set_assetsDir(dir.path());
+    EXPECT_EQ(r.LoadText("CrossPromotion/Developers/Studio").value_or(""), "<games/>");
+    EXPECT_FALSE(r.LoadText("CrossPromotion/Developers/Nobody"));
+    for (const char* bad : {"../secret", "/etc/passwd", "CrossPromotion/../../secret", ""})
+        EXPECT_FALSE(r.LoadText(bad)) << bad;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Refused"));
+}
+
+TEST(MainThread, WorkPostedFromAnotherThreadRunsInTheNextFrame) {
+    auto e = enginetest::QuietEngine();
+    std::thread::id ranOn;
+    std::thread poster([&] { e->mainThread().Post([&] { ranOn = std::this_thread::get_id(); }); });
+    poster.join();
+    EXPECT_EQ(ranOn, std::thread::id());
+    e->Step(1.0 / 60);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+}  // namespace

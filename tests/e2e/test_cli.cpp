@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "../core/TempDir.h"
+#include "Run.h"
+
+namespace {
+
+TEST(Cli, HeadlessRunEndsOnTheVirtualClockAndReportsState) {
+    enginetest::TempDir dir;
+    auto r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--seconds", "5", "--state-out",
+                            dir.file("state.json")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto state = e2e::ReadJson(dir.file("state.json"));
+    ASSERT_TRUE(state.is_object()) << r.out;
+    EXPECT_NEAR(state["realtime"].get<double>(), 5.0, 1.0 / 60);
+    EXPECT_EQ(state["frames"].get<int>(), 300);
+    for (const char* key : {"scene", "time", "timeScale", "audioPaused", "session"})
+        EXPECT_TRUE(state.contains(key)) << key;
+}
+
+TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
+    enginetest::TempDir dir;
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},
+        {"--headless", "--scene", "Nowhere"},
+        {"--headless", "--platform", "ios"},
+        {"--headless", "--frames", "-3"},
+        {"--headless", "--script", dir.file("missing.txt")},
+        {"--headless", "--script", e2e::WriteScript(dir.path(), "bad.txt", "0.5 click Play\n1 fly away\n")},
+    };
+    for (auto& args : bad) {
+        auto r = e2e::Ironfold(args);
+        EXPECT_EQ(r.status, 2) << args.back() << ": " << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    }
+    auto r = e2e::Ironfold({"--headless", "--script", dir.file("bad.txt")});
+    EXPECT_NE(r.out.find(":2:"), std::string::npos) << r.out;
+}
+
+TEST(Cli, ScriptQuitEndsTheRunAndFramesLimitHolds) {
+    enginetest::TempDir dir;
+    auto script = e2e::WriteScript(dir.path(), "quit.txt", "# stop early\n1.5 quit\n");
+    auto r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--script", script, "--state-out",
+                            dir.file("s.json")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NEAR(e2e::ReadJson(dir.file("s.json"))["realtime"].get<double>(), 1.5, 1.0 / 30);
+    r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "7", "--state-out", dir.file("f.json")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(e2e::ReadJson(dir.file("f.json"))["frames"].get<int>(), 7);
+}
+
+TEST(Cli, HelpIsStatusZero) {
+    auto r = e2e::Ironfold({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+}  // namespace

@@ -7,18 +7,6 @@
 
 namespace engine {
 
-void AnimatedComponent::OnAttached() { sequence_ = engine().service<AnimationSystem>().nextSequence_++; }
-
-void AnimatedComponent::OnDetached() {
-    if (auto* s = engine().findService<AnimationSystem>()) s->Remove(this);
-}
-
-void AnimatedComponent::OnEnable() { engine().service<AnimationSystem>().Add(this); }
-
-void AnimatedComponent::OnDisable() {
-    if (auto* s = engine().findService<AnimationSystem>()) s->Remove(this);
-}
-
 void AnimationSystem::Add(AnimatedComponent* c) {
     auto it = std::lower_bound(active_.begin(), active_.end(), c,
                                [](const AnimatedComponent* a, const AnimatedComponent* b) {

@@ -24,7 +24,9 @@ struct Motion {
 
     Motion() = default;
     Motion(ClipPtr c) : clip(std::move(c)) {}
+    Motion(std::shared_ptr<AnimationClip> c) : clip(std::move(c)) {}
     Motion(std::shared_ptr<const BlendTree> t) : tree(std::move(t)) {}
+    Motion(std::shared_ptr<BlendTree> t) : tree(std::move(t)) {}
     bool empty() const { return !clip && !tree; }
 };
 

@@ -1,0 +1,239 @@
+#include "engine/anim/Animation.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+void Animation::AddClip(ClipPtr c, const std::string& name) {
+    if (!c) {
+        engine().log().Warning("Animation on " + gameObject()->name + ": cannot add an empty clip");
+        return;
+    }
+    std::string n = name.empty() ? c->name : name;
+    for (auto& s : states_)
+        if (s.name == n) {
+            s.clip = std::move(c);
+            s.time = 0.0f;
+            return;
+        }
+    AnimationState s;
+    s.name = n;
+    s.clip = std::move(c);
+    states_.push_back(std::move(s));
+    fades_.push_back({});
+}
+
+void Animation::RemoveClip(const std::string& name) {
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) {
+            states_.erase(states_.begin() + static_cast<long>(i));
+            fades_.erase(fades_.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
+void Animation::EnsureDefault() {
+    if (clip && !GetState(clip->name)) AddClip(clip);
+}
+
+AnimationState* Animation::GetState(const std::string& name) {
+    for (auto& s : states_)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+AnimationState* Animation::Ensure(const std::string& name) {
+    EnsureDefault();
+    AnimationState* s = GetState(name);
+    if (!s && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
+        warned_.push_back(name);
+        engine().log().Warning("Animation on " + gameObject()->name + " has no clip named '" + name + "'");
+    }
+    return s;
+}
+
+bool Animation::Play() {
+    EnsureDefault();
+    if (!clip) {
+        if (states_.empty()) return false;
+        return Play(states_.front().name);
+    }
+    return Play(clip->name);
+}
+
+bool Animation::Play(const std::string& name) {
+    AnimationState* s = Ensure(name);
+    if (!s) return false;
+    bool alreadyPlaying = s->enabled;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& o = states_[i];
+        fades_[i] = {};
+        if (&o == s) continue;
+        o.enabled = false;
+        o.weight = 0.0f;
+        o.time = 0.0f;
+    }
+    if (!alreadyPlaying) s->time = 0.0f;
+    s->enabled = true;
+    s->weight = 1.0f;
+    return true;
+}
+
+void Animation::CrossFade(const std::string& name, float fadeLength) {
+    AnimationState* s = Ensure(name);
+    if (!s) return;
+    if (fadeLength <= 0.0f) {
+        Play(name);
+        return;
+    }
+    for (size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& o = states_[i];
+        if (&o == s) {
+            if (!o.enabled) o.time = 0.0f, o.weight = 0.0f;
+            o.enabled = true;
+            fades_[i] = {1.0f, 1.0f / fadeLength};
+        } else if (o.enabled) {
+            fades_[i] = {0.0f, 1.0f / fadeLength};
+        }
+    }
+}
+
+void Animation::Stop() {
+    for (size_t i = 0; i < states_.size(); ++i) {
+        states_[i].enabled = false;
+        states_[i].time = 0.0f;
+        states_[i].weight = 0.0f;
+        fades_[i] = {};
+    }
+}
+
+void Animation::Stop(const std::string& name) {
+    for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) {
+            states_[i].enabled = false;
+            states_[i].time = 0.0f;
+            states_[i].weight = 0.0f;
+            fades_[i] = {};
+        }
+}
+
+void Animation::Rewind(const std::string& name) {
+    if (AnimationState* s = GetState(name)) s->time = 0.0f;
+}
+
+bool Animation::isPlaying() const {
+    return std::any_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.enabled; });
+}
+
+bool Animation::IsPlaying(const std::string& name) const {
+    return std::any_of(states_.begin(), states_.end(),
+                       [&](const AnimationState& s) { return s.enabled && s.name == name; });
+}
+
+void Animation::BindProperty(const std::string& path, const std::string& property, std::function<void(float)> fn) {
+    binder_.Bind(path, property, std::move(fn));
+}
+
+void Animation::OnEnable() {
+    AnimatedComponent::OnEnable();
+    EnsureDefault();
+    if (playAutomatically && clip && !isPlaying()) Play(clip->name);
+}
+
+void Animation::Evaluate(float dt) {
+    struct Fired {
+        const AnimationEvent* event;
+        std::string clip;
+    };
+    std::vector<Fired> fired;
+    std::vector<ClipPtr> keep;  // events may remove clips
+    bool any = false;
+    for (size_t i = 0; i < states_.size(); ++i) {
+        AnimationState& s = states_[i];
+        if (!s.enabled || !s.clip) continue;
+        any = true;
+        Fade& f = fades_[i];
+        if (f.rate > 0.0f) {
+            s.weight = s.weight < f.target ? std::min(f.target, s.weight + f.rate * dt)
+                                           : std::max(f.target, s.weight - f.rate * dt);
+            if (s.weight == f.target) f = {};
+        }
+        const AnimationClip& c = *s.clip;
+        float t0 = s.time;
+        float t1 = t0 + dt * s.speed;
+        if (!c.events.empty() && t1 > t0) {
+            // A clip started this frame fires its events at time 0 too.
+            float a = t0 == 0.0f ? -1e-6f : t0;
+            for (auto& ev : c.events) {
+                if (c.looping() && c.length > 0.0f) {
+                    for (float k = std::floor((a - ev.time) / c.length); ev.time + k * c.length <= t1; k += 1.0f)
+                        if (ev.time + k * c.length > a) fired.push_back({&ev, c.name}), keep.push_back(s.clip);
+                } else if (ev.time > a && ev.time <= t1 && ev.time <= c.length) {
+                    fired.push_back({&ev, c.name});
+                    keep.push_back(s.clip);
+                }
+            }
+        }
+        s.time = t1;
+        if (!c.looping() && c.wrapMode == WrapMode::Once && s.time >= c.length) {
+            s.time = c.length;
+            s.enabled = false;  // holds the last frame below, then stops
+            s.weight = s.weight > 0.0f ? s.weight : 1.0f;
+        }
+        if (f.rate == 0.0f && f.target == 0.0f && s.weight <= 0.0f && s.enabled) {
+            s.enabled = false;  // faded out
+            s.time = 0.0f;
+        }
+    }
+    if (any) Sample();
+    Ref<Animation> self(this);
+    GameObject* root = gameObject();
+    for (auto& fe : fired) {
+        if (!self || root->destroyed()) return;
+        if (engine().SendMessage(root, fe.event->function, fe.event->parameter) == 0 &&
+            std::find(warned_.begin(), warned_.end(), "ev:" + fe.event->function) == warned_.end()) {
+            warned_.push_back("ev:" + fe.event->function);
+            engine().log().Warning("Animation event '" + fe.event->function + "' of clip " + fe.clip +
+                                   " has no receiver on " + root->name);
+        }
+    }
+}
+
+void Animation::Sample() {
+    struct Value {
+        const std::string* path;
+        const std::string* property;
+        float sum, weight;
+    };
+    std::vector<Value> values;
+    for (auto& s : states_) {
+        // A clip that just finished still shows its last frame this once.
+        bool justEnded = !s.enabled && s.clip && s.clip->wrapMode == WrapMode::Once && s.time >= s.clip->length &&
+                         s.weight > 0.0f;
+        if ((!s.enabled && !justEnded) || !s.clip || s.weight <= 0.0f) continue;
+        float ct = s.clip->WrapTime(s.time);
+        for (auto& pc : s.clip->curves) {
+            float v = pc.curve.Evaluate(ct);
+            auto it = std::find_if(values.begin(), values.end(), [&](const Value& x) {
+                return *x.path == pc.path && *x.property == pc.property;
+            });
+            if (it == values.end())
+                values.push_back({&pc.path, &pc.property, v * s.weight, s.weight});
+            else
+                it->sum += v * s.weight, it->weight += s.weight;
+        }
+        if (justEnded) s.weight = 0.0f;
+    }
+    std::vector<ClipPtr> keep;
+    for (auto& s : states_) keep.push_back(s.clip);
+    Ref<Animation> self(this);
+    for (auto& v : values) {
+        if (!self) return;
+        binder_.Apply(*gameObject(), *v.path, *v.property, v.sum / v.weight);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/app/windowed/TextureCache.h"
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+
+namespace engine::gfx {
+
+namespace {
+
+GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return id;
+}
+
+}  // namespace
+
+const GlTexture& TextureCache::white() {
+    if (!white_.id) {
+        const unsigned char px[4] = {255, 255, 255, 255};
+        white_.id = Upload(px, 1, 1, true, false);
+    }
+    return white_;
+}
+
+const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
+    const std::string key = (repeat ? "r:" : "c:") + path;
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.id ? it->second : white();
+    GlTexture t;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        log_.Error("Image could not be loaded: " + path + " (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
+                   ")");
+        textures_.emplace(key, t);
+        return white();
+    }
+    t.id = Upload(pixels, w, h, repeat, true);
+    t.size = {w, h};
+    t.loaded = true;
+    stbi_image_free(pixels);
+    return textures_.emplace(key, t).first->second;
+}
+
+void TextureCache::Release() {
+    for (auto& [key, t] : textures_)
+        if (t.id) glDeleteTextures(1, &t.id);
+    textures_.clear();
+    if (white_.id) glDeleteTextures(1, &white_.id);
+    white_ = {};
+}
+
+}  // namespace engine::gfx

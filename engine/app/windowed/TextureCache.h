@@ -1,0 +1,41 @@
+#pragma once
+// GL textures made from image files (PNG, JPEG, ... through stb_image), one per file, kept for the
+// life of the renderer. A file that cannot be read is reported once and drawn as plain white, so
+// a missing sprite shows its widget's colour instead of stopping the game.
+#include <map>
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+namespace engine {
+class Log;
+}
+
+namespace engine::gfx {
+
+struct GlTexture {
+    GLuint id = 0;
+    glm::ivec2 size{1, 1};
+    bool loaded = false;  // false: the white stand-in
+};
+
+class TextureCache {
+public:
+    explicit TextureCache(Log& log) : log_(log) {}
+    ~TextureCache() { Release(); }
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // `repeat`: material textures tile; sprites clamp at their edges.
+    const GlTexture& Get(const std::string& path, bool repeat);
+    const GlTexture& white();
+    void Release();
+
+private:
+    Log& log_;
+    std::map<std::string, GlTexture> textures_;
+    GlTexture white_;
+};
+
+}  // namespace engine::gfx

@@ -1,0 +1,26 @@
+#pragma once
+// A sound asset: a name, its length in seconds and, when it comes from a file, the file's path for
+// the device backend. Clips are shared by every source that plays them.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class AudioClip {
+public:
+    AudioClip(std::string name, double length, std::string path = {});
+    static std::shared_ptr<AudioClip> Create(std::string name, double length, std::string path = {}) {
+        return std::make_shared<AudioClip>(std::move(name), length, std::move(path));
+    }
+
+    const std::string& name() const { return name_; }
+    double length() const { return length_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string name_;
+    double length_;
+    std::string path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+// Which mesh its object's renderer draws: a built-in shape of a size (see Mesh.h), or a mesh file
+// by name for the renderer to load.
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+class MeshFilter : public Component {
+    ENGINE_TYPE(MeshFilter)
+public:
+    MeshShape shape = MeshShape::None;
+    glm::vec3 size{1.0f};
+    std::string meshName;  // a mesh file, when shape is None
+
+    // The built-in shape's geometry, rebuilt when shape or size changed.
+    const Mesh& mesh();
+
+private:
+    Mesh mesh_;
+    MeshShape builtShape_ = MeshShape::None;
+    glm::vec3 builtSize_{-1.0f};
+};
+
+}  // namespace engine

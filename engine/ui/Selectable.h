@@ -1,0 +1,36 @@
+#pragma once
+// Base of the widgets a player presses (Button, Toggle, Slider). It takes presses only while it is
+// interactable, enabled, on an active object, and every group above it is interactable.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+class Graphic;
+class RectTransform;
+
+class Selectable : public Behaviour, public PointerHandler {
+public:
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;  // what the renderer tints while pressed or disabled
+
+    bool IsInteractable() const;
+    bool pressed() const { return pressed_; }
+    RectTransform* rectTransform() const;
+
+    // A whole press and release, as a tap on the widget does; false when not interactable.
+    virtual bool Press() = 0;
+
+    void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
+    void OnPointerUp(const PointerEvent&) override { pressed_ = false; }
+
+protected:
+    void OnAttached() override;
+    void OnDisable() override { pressed_ = false; }
+
+private:
+    bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,185 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/PointerHandler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
+
+namespace engine {
+
+namespace {
+
+bool CatchesPresses(const GameObject& g) {
+    bool hasGraphic = false;
+    for (Graphic* gr : g.GetComponents<Graphic>()) {
+        hasGraphic = true;
+        if (gr->enabled() && gr->raycastTarget) return true;
+    }
+    if (hasGraphic) return false;
+    for (Selectable* s : g.GetComponents<Selectable>())
+        if (s->enabled()) return true;
+    return false;
+}
+
+// Parents before children, siblings in order: the draw order.
+void Walk(Transform* t, const std::function<void(GameObject&)>& fn) {
+    GameObject* g = t->gameObject();
+    if (g->destroyed() || !g->activeInHierarchy()) return;
+    fn(*g);
+    for (size_t i = 0; i < t->children().size(); ++i) Walk(t->children()[i], fn);
+}
+
+}  // namespace
+
+UISystem::UISystem(Engine& engine) : Service(engine) {
+    // Input must sample the frame before the UI reads it: services run in creation order.
+    engine.service<Input>();
+}
+
+void UISystem::Register(Canvas* canvas) { canvases_.push_back(Ref<Canvas>(canvas)); }
+
+void UISystem::Unregister(Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
+}
+
+std::vector<Canvas*> UISystem::canvases() const {
+    std::vector<Canvas*> out;
+    for (auto& r : canvases_)
+        if (Canvas* c = r.get(); c && !c->destroyed() && c->enabled() && c->gameObject()->activeInHierarchy() &&
+                                 c->isRootCanvas())
+            out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+void UISystem::Layout() {
+    for (Canvas* c : canvases())
+        Walk(c->transform(), [](GameObject& g) {
+            if (auto* rt = g.GetComponent<RectTransform>()) rt->Sync();
+        });
+}
+
+GameObject* UISystem::Raycast(glm::vec2 p) {
+    Layout();
+    GameObject* top = nullptr;
+    for (Canvas* c : canvases())
+        Walk(c->transform(), [&](GameObject& g) {
+            if (!CatchesPresses(g) || !CanvasGroup::BlocksRaycastsOf(g)) return;
+            auto* rt = g.GetComponent<RectTransform>();
+            if (rt && rt->ContainsScreenPoint(p)) top = &g;
+        });
+    return top;
+}
+
+PointerHandler* UISystem::FindHandler(GameObject* hit, Behaviour** owner) const {
+    for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+        for (auto& c : t->gameObject()->components()) {
+            auto* b = dynamic_cast<Behaviour*>(c.get());
+            auto* h = dynamic_cast<PointerHandler*>(c.get());
+            if (!b || !h || b->destroyed() || !b->enabled()) continue;
+            if (auto* s = dynamic_cast<Selectable*>(b); s && !s->IsInteractable()) return nullptr;
+            *owner = b;
+            return h;
+        }
+        if (t->gameObject()->GetComponent<Canvas>()) break;
+    }
+    return nullptr;
+}
+
+PointerHandler* UISystem::LiveHandler(const Ref<Behaviour>& owner) {
+    Behaviour* b = owner.get();
+    if (!b || b->destroyed() || !b->enabled() || !b->gameObject()->activeInHierarchy()) return nullptr;
+    return dynamic_cast<PointerHandler*>(b);
+}
+
+void UISystem::Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler::*fn)(const PointerEvent&),
+                       const PointerEvent& e) {
+    try {
+        (h->*fn)(e);
+    } catch (...) {
+        engine().ReportException("pointer handler", owner);
+    }
+}
+
+void UISystem::OnFrameBegin() {
+    Input& input = engine().service<Input>();
+    if (canvases_.empty()) return;
+    Layout();
+    for (const PointerSample& s : input.pointers()) {
+        auto captured = std::find_if(captures_.begin(), captures_.end(),
+                                     [&](const Capture& c) { return c.pointerId == s.pointerId; });
+        PointerEvent e{s.pointerId, s.position, s.delta, captured != captures_.end() ? captured->pressPosition : s.position};
+        if (s.down) {
+            GameObject* hit = Raycast(s.position);
+            input.MarkPointerOverUI(s.pointerId, hit != nullptr);
+            Behaviour* owner = nullptr;
+            if (captured != captures_.end()) captures_.erase(captured);  // a lost release
+            if (PointerHandler* h = FindHandler(hit, &owner)) {
+                captures_.push_back({s.pointerId, Ref<Behaviour>(owner), s.position});
+                Deliver(owner, h, &PointerHandler::OnPointerDown, e);
+            }
+            continue;
+        }
+        if (captured == captures_.end()) {
+            if (s.pointerId == Input::kMousePointer && !s.held) input.MarkPointerOverUI(s.pointerId, Raycast(s.position) != nullptr);
+            continue;
+        }
+        Ref<Behaviour> owner = captured->owner;
+        if (s.up) captures_.erase(captured);
+        PointerHandler* h = LiveHandler(owner);
+        if (!h) continue;
+        if (s.held && s.delta != glm::vec2(0.0f)) Deliver(owner.get(), h, &PointerHandler::OnDrag, e);
+        if (s.up) {
+            Deliver(owner.get(), h, &PointerHandler::OnPointerUp, e);
+            Behaviour* now = nullptr;
+            if (!s.canceled && FindHandler(Raycast(s.position), &now) == h && LiveHandler(owner))
+                Deliver(owner.get(), h, &PointerHandler::OnPointerClick, e);
+        }
+    }
+}
+
+bool UISystem::PressAt(glm::vec2 p) {
+    Behaviour* owner = nullptr;
+    PointerHandler* h = FindHandler(Raycast(p), &owner);
+    if (!h) return false;
+    Ref<Behaviour> keep(owner);
+    PointerEvent e{PointerHandler::kScriptedPointer, p, glm::vec2(0.0f), p};
+    Deliver(owner, h, &PointerHandler::OnPointerDown, e);
+    if (!LiveHandler(keep)) return true;
+    Deliver(owner, h, &PointerHandler::OnPointerUp, e);
+    if (LiveHandler(keep)) Deliver(owner, h, &PointerHandler::OnPointerClick, e);
+    return true;
+}
+
+bool UISystem::Click(const std::string& objectName) {
+    Selectable* target = nullptr;
+    engine().ForEachObject(false, [&](GameObject& g) {
+        if (g.name != objectName) return true;
+        if (auto* b = g.GetComponent<Button>())
+            target = b;
+        else if (auto* t = g.GetComponent<Toggle>())
+            target = t;
+        return target == nullptr;
+    });
+    if (!target) return false;
+    if (!target->IsInteractable() || !CanvasGroup::BlocksRaycastsOf(*target->gameObject())) {
+        engine().log().Warning("Click on " + objectName + " ignored: it is not interactable");
+        return false;
+    }
+    return target->Press();
+}
+
+void UISystem::OnSceneUnloaded() {
+    std::erase_if(captures_, [](const Capture& c) { return !c.owner; });
+    std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+}
+
+}  // namespace engine

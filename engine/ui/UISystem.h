@@ -1,0 +1,72 @@
+#pragma once
+// Lays out the canvases and takes the pointer to the widgets.
+//
+// Draw order is hierarchy order: canvases by sortingOrder (then creation), within a canvas
+// parents before children and later siblings on top. A press goes to the topmost object under the
+// point that catches presses (an enabled graphic with raycastTarget, or a bare enabled widget with
+// no graphic) on an active object whose groups all block raycasts; a group that does not is
+// clicked through, inactive objects and disabled components are never hit. From that object up,
+// the first enabled PointerHandler takes the pointer: a Button, Toggle or Slider takes it only if
+// interactable (with every group above interactable), otherwise the press is swallowed. A click is
+// a release over the same handler.
+//
+// Pointers come from Input in phase 1 (OnFrameBegin, after Input has sampled the frame: the UI
+// system makes sure Input exists first): the mouse's button 0 and every finger. A pointer that went
+// down over the UI is marked so (Input::IsPointerOverUI) for gameplay to leave alone. Layout runs
+// before the pointer is handled and again in phase 9, so the renderer sees LateUpdate's moves.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/core/Service.h"
+
+namespace engine {
+
+class Behaviour;
+class Canvas;
+class GameObject;
+class PointerHandler;
+struct PointerEvent;
+
+class UISystem : public Service {
+public:
+    explicit UISystem(Engine& engine);
+
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
+    // Enabled canvases on active objects, in draw order.
+    std::vector<Canvas*> canvases() const;
+
+    void Layout();
+    // The topmost object under a screen point that catches presses; null when none.
+    GameObject* Raycast(glm::vec2 screenPoint);
+    // A whole tap at a screen point (down, up, click); true when a widget took it.
+    bool PressAt(glm::vec2 screenPoint);
+    bool PressAt(float x, float y) { return PressAt(glm::vec2(x, y)); }
+    // Presses the first active object of that name with a Button or Toggle (the scripted runner's
+    // `click NAME`), ignoring what covers it. False when there is none, or when it is not
+    // interactable or its groups let presses through (a warning is logged).
+    bool Click(const std::string& objectName);
+
+    void OnFrameBegin() override;
+    void OnRender() override { Layout(); }
+    void OnSceneUnloaded() override;
+
+private:
+    struct Capture {
+        int pointerId;
+        Ref<Behaviour> owner;
+        glm::vec2 pressPosition;
+    };
+    PointerHandler* FindHandler(GameObject* hit, Behaviour** owner) const;
+    static PointerHandler* LiveHandler(const Ref<Behaviour>& owner);
+    void Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler::*fn)(const PointerEvent&),
+                 const PointerEvent& e);
+
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Capture> captures_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The playable robots as the character screen shows them, from assets/characters.json:
+//   { "players": [ { "name", "model", "speed", "handling", "acceleration", "aiming", "power",
+//                    "cashPrice", "rewardedVideoPrice", "locked" }, ... ] }
+// Attributes are clamped to 0..100 and prices below 0 raised to 0, each with a warning. An entry
+// that is not an object, or a value of the wrong type, is skipped with an error. A file that cannot
+// be read or holds fewer than three robots is refused as a whole (an error) and the built-in
+// catalogue, the same three robots the game ships with, is used instead.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/menus/PlayerAttributes.h"
+
+namespace engine {
+class Engine;
+class Log;
+}  // namespace engine
+
+namespace game {
+
+class CharacterCatalogue {
+public:
+    static constexpr const char* kFileName = "characters.json";
+    static constexpr size_t kMinimumRobots = 3;
+
+    struct Entry {
+        PlayerAttributes attributes;  // PlayerObject is left for the scene to fill
+        std::string model;            // the display model's name
+    };
+
+    static std::vector<Entry> Load(engine::Engine& engine);
+    // Empty when the text is refused.
+    static std::vector<Entry> Parse(std::string_view text, engine::Log& log);
+    static std::vector<Entry> BuiltIn();
+};
+
+}  // namespace game

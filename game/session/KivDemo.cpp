@@ -1,0 +1,19 @@
+#include "game/session/KivDemo.h"
+
+#include "game/session/GameManager.h"
+
+namespace game {
+
+KivDemo::KivDemo() {
+    Bind("TaskComplete", &KivDemo::TaskComplete);
+    Bind("GameLoose", &KivDemo::GameLoose);
+    Bind("PauseTimer", &KivDemo::PauseTimer);
+    Bind("ResumeTimer", &KivDemo::ResumeTimer);
+}
+
+void KivDemo::TaskComplete() { GameManager::Instance().TaskComplete(); }
+void KivDemo::GameLoose(int index) { GameManager::Instance().GameLoose(index); }
+void KivDemo::PauseTimer() { GameManager::Instance().PauseTimer(); }
+void KivDemo::ResumeTimer() { GameManager::Instance().ResumeTimer(); }
+
+}  // namespace game

@@ -1,0 +1,13 @@
+#include "game/session/Splash.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+Splash::Splash() { Bind("PlayScene", &Splash::PlayScene); }
+
+void Splash::Start() { Invoke("PlayScene", 2.0f); }
+
+void Splash::PlayScene() { engine().scenes().LoadScene(1); }
+
+}  // namespace game

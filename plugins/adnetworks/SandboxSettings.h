@@ -1,0 +1,59 @@
+#pragma once
+// How the sandbox networks behave: per ad format, how long a load takes, how often it fills (the
+// rest fail with failMessage) and how long a shown ad stays up before it closes by itself; for the
+// video network also how a shown video ends. Draws come from one seeded generator per network, in
+// the order of the loads, so a run with the same seed and the same requests behaves the same.
+//
+// ReadSandboxSettings reads the JSON form (every member optional; see assets/ads.json):
+//   { "seed": 7,
+//     "banner": { "loadSeconds": 1, "fillRate": 1, "failMessage": "No fill", "showSeconds": 5 },
+//     "interstitial": {...}, "placementInterstitial": {...}, "rewardedVideo": {...}, "native": {...},
+//     "rewardValidated": true,
+//     "video": { "supported": true, "defaultPlacement": "video", "placements": ["video", "rewardedVideo"],
+//                "result": "Finished", "repeatResult": false, ...format members... } }
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "plugins/adnetworks/VideoAdNetwork.h"
+
+namespace plugins {
+
+struct SandboxFormat {
+    double loadSeconds = 1.0;
+    double fillRate = 1.0;  // 0..1
+    std::string failMessage = "No fill";
+    double showSeconds = 5.0;
+};
+
+struct SandboxVideo : SandboxFormat {
+    bool supported = true;
+    std::string defaultPlacement = "video";
+    std::vector<std::string> placements{"video", "rewardedVideo"};
+    ShowResult result = ShowResult::Finished;
+    // Reports every result twice, as a faulty client might; the game must still pay only once.
+    bool repeatResult = false;
+};
+
+struct SandboxSettings {
+    uint32_t seed = 1;
+    SandboxFormat banner;
+    SandboxFormat interstitial;
+    SandboxFormat placementInterstitial;
+    SandboxFormat rewardedVideo;
+    SandboxFormat native;
+    bool rewardValidated = true;
+    SandboxVideo video;
+};
+
+// Fills `out` from `j`; on a bad member appends a message naming it to `errors` and leaves the
+// member at its default. Returns whether there were no errors.
+bool ReadSandboxSettings(const nlohmann::json& j, SandboxSettings& out, std::vector<std::string>& errors);
+
+// One draw of the generator: true with probability `rate` (0 never, 1 always).
+bool SandboxFills(std::mt19937& rng, double rate);
+
+}  // namespace plugins

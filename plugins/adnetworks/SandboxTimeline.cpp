@@ -1,0 +1,114 @@
+#include "plugins/adnetworks/SandboxTimeline.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+namespace plugins {
+
+namespace {
+// Due times are sums of frame steps; forgive their rounding.
+constexpr double kEpsilon = 1e-6;
+}  // namespace
+
+SandboxTimeline::SandboxTimeline(double timeoutSeconds) : timeout_(timeoutSeconds), thread_([this] { Run(); }) {}
+
+SandboxTimeline::~SandboxTimeline() { Stop(); }
+
+void SandboxTimeline::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (stop_ && !thread_.joinable()) return;
+        stop_ = true;
+    }
+    wake_.notify_all();
+    idle_.notify_all();
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+    std::vector<Item> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        dropped.swap(items_);
+    }
+    // `dropped` releases the tasks' captures here, outside the lock.
+}
+
+double SandboxTimeline::now() const {
+    std::lock_guard lock(mutex_);
+    return now_;
+}
+
+size_t SandboxTimeline::pendingCount() const {
+    std::lock_guard lock(mutex_);
+    return items_.size();
+}
+
+void SandboxTimeline::set_errorReporter(std::function<void(const std::string&)> report) {
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
+void SandboxTimeline::After(double delay, Task task) {
+    if (!task) return;
+    std::lock_guard lock(mutex_);
+    if (stop_) return;
+    items_.push_back({now_ + std::max(0.0, delay), nextOrder_++, std::move(task)});
+}
+
+bool SandboxTimeline::HasDueLocked() const {
+    for (const Item& i : items_)
+        if (i.due <= now_ + kEpsilon) return true;
+    return false;
+}
+
+bool SandboxTimeline::AdvanceTo(double time) {
+    std::unique_lock lock(mutex_);
+    if (stop_) return true;
+    if (time > now_) now_ = time;
+    // Nothing to do and nothing in flight: no need to wake the thread.
+    if (finished_ == requested_ && !HasDueLocked()) return true;
+    const uint64_t ticket = ++requested_;
+    wake_.notify_one();
+    return idle_.wait_for(lock, std::chrono::duration<double>(timeout_),
+                          [&] { return stop_ || finished_ >= ticket; });
+}
+
+void SandboxTimeline::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || requested_ != finished_; });
+        if (stop_) return;
+        const uint64_t ticket = requested_;
+        while (!stop_) {
+            auto next = items_.end();
+            for (auto it = items_.begin(); it != items_.end(); ++it)
+                if (it->due <= now_ + kEpsilon &&
+                    (next == items_.end() || it->due < next->due ||
+                     (it->due == next->due && it->order < next->order)))
+                    next = it;
+            if (next == items_.end()) break;
+            Task task = std::move(next->task);
+            items_.erase(next);
+            lock.unlock();
+            std::string failure;
+            try {
+                task();
+            } catch (const std::exception& e) {
+                failure = e.what();
+            } catch (...) {
+                failure = "unknown exception";
+            }
+            task = nullptr;  // its captures go before the lock is taken again
+            lock.lock();
+            if (!failure.empty() && report_) {
+                auto report = report_;
+                lock.unlock();
+                report("Sandbox ad network task failed: " + failure);
+                lock.lock();
+            }
+        }
+        finished_ = std::max(finished_, ticket);
+        idle_.notify_all();
+    }
+}
+
+}  // namespace plugins

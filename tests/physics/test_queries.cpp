@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+struct Queries : ::testing::Test, phystest::World {};
+
+TEST_F(Queries, RayHitsABoxOnAMaskedLayerAtTheRightPointAndDistance) {
+    BoxCollider* box = Box("Target", {0, 1, 10}, {2, 2, 2}, layers::Enemy);
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 1, 0}, {0, 0, 1}, hit, 100.0f, (1u << layers::Enemy) | 1u));
+    EXPECT_NEAR(hit.distance, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 9.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.collider.get(), box);
+    EXPECT_EQ(hit.transform(), box->transform());
+
+    // Masked out, too short, or pointing away: a miss that clears the record.
+    EXPECT_FALSE(physics->Raycast({0, 1, 0}, {0, 0, 1}, hit, 100.0f, 1u));
+    EXPECT_EQ(hit.collider.get(), nullptr);
+    EXPECT_FALSE(physics->Raycast({0, 1, 0}, {0, 0, 1}, hit, 8.9f, ~0u));
+    EXPECT_FALSE(physics->Raycast({0, 1, 0}, {0, 0, -1}, hit, 100.0f, ~0u));
+    EXPECT_FALSE(physics->Raycast({0, 1, 0}, {0, 0, 0}, hit, 100.0f, ~0u));
+}
+
+TEST_F(Queries, DefaultRaycastLayersSkipIgnoreRaycast) {
+    Box("Hidden", {0, 0, 5}, {1, 1, 1}, layers::IgnoreRaycast);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, INFINITY, layers::AllLayers));
+}
+
+TEST_F(Queries, TriggersBlockRaysOnlyWhenTheyAskForThem) {
+    BoxCollider* trigger = Box("Zone", {0, 0, 5}, {2, 2, 2});
+    trigger->set_isTrigger(true);
+    BoxCollider* wall = Box("Wall", {0, 0, 10}, {2, 2, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~0u, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider.get(), wall);
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~0u, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider.get(), trigger);
+    physics->queriesHitTriggers = false;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~0u));
+    EXPECT_EQ(hit.collider.get(), wall);
+    auto all = physics->RaycastAll({0, 0, 0}, {0, 0, 1}, 100, ~0u, QueryTriggerInteraction::Collide);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider.get(), trigger);
+    EXPECT_EQ(all[1].collider.get(), wall);
+}
+
+TEST_F(Queries, RayStartingInsideAColliderIgnoresIt) {
+    // The walking motor's ground check starts inside its own capsule.
+    Ground();
+    GameObject* body = e->CreateGameObject("Robot");
+    body->transform()->set_position({0, 0, 0});
+    auto* cap = body->AddComponent<CapsuleCollider>();
+    cap->set_center({0, 1, 0});
+    body->AddComponent<Rigidbody>();
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0.1f, 0}, {0, -1, 0}, hit, 0.2f));
+    EXPECT_EQ(hit.collider->name(), "Ground");
+    EXPECT_NEAR(hit.distance, 0.1f, 1e-3f);
+    EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
+TEST_F(Queries, SphereCastFindsALowCeilingButNotTheBodyItStartsIn) {
+    Ground();
+    BoxCollider* ceiling = Box("Ceiling", {0, 2.0f, 0}, {4, 0.2f, 4});
+    GameObject* body = e->CreateGameObject("Robot");
+    auto* cap = body->AddComponent<CapsuleCollider>();
+    cap->set_height(1.8f);
+    cap->set_radius(0.3f);
+    cap->set_center({0, 0.9f, 0});
+    body->AddComponent<Rigidbody>();
+    const float r = cap->radius() * 0.5f;
+    RaycastHit hit;
+    ASSERT_TRUE(physics->SphereCast({0, r, 0}, r, {0, 1, 0}, hit, 1.8f - r));
+    EXPECT_EQ(hit.collider.get(), ceiling);
+    EXPECT_NEAR(hit.distance, 1.9f - 2 * r, 2e-3f);  // the sphere's top meets the ceiling's underside
+    EXPECT_NEAR(hit.point.y, 1.9f, 2e-3f);
+    ceiling->transform()->set_position({0, 3.0f, 0});
+    e->Step(1.0 / 60);
+    EXPECT_FALSE(physics->SphereCast({0, r, 0}, r, {0, 1, 0}, hit, 1.8f - r));
+}
+
+TEST_F(Queries, OverlapSphereFindsExactlyTheCollidersInsideInCreationOrder) {
+    Sphere("far", {5, 0, 0}, 0.5f);
+    SphereCollider* b = Sphere("b", {1.4f, 0, 0}, 0.5f);         // reaches 0.9: inside r = 1
+    BoxCollider* a = Box("a", {0, 0, 0.5f}, {1, 1, 1});
+    Box("justOutside", {0, 0, -1.51f}, {1, 1, 1});                // nearest face at 1.01
+    BoxCollider* trig = Box("zone", {0, 0.5f, 0}, {1, 1, 1});
+    trig->set_isTrigger(true);
+    SphereCollider* enemy = Sphere("enemy", {0, -0.9f, 0}, 0.2f, layers::Enemy);
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f),
+              (std::vector<Collider*>{b, a, trig, enemy}));
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f, 1u << layers::Enemy), (std::vector<Collider*>{enemy}));
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f, ~0u, QueryTriggerInteraction::Ignore),
+              (std::vector<Collider*>{b, a, enemy}));
+}
+
+TEST_F(Queries, DisablingOrDeactivatingRemovesFromQueriesAtOnce) {
+    BoxCollider* box = Box("Target", {0, 0, 5}, {1, 1, 1});
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    box->set_enabled(false);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    box->set_enabled(true);
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    box->gameObject()->SetActive(false);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_TRUE(physics->OverlapSphere({0, 0, 5}, 1).empty());
+    box->gameObject()->SetActive(true);
+    EXPECT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    e->Destroy(box->gameObject());
+    e->Step(1.0 / 60);
+    EXPECT_FALSE(physics->Raycast({0, 0, 0}, {0, 0, 1}));
+    EXPECT_EQ(physics->colliderCount(), 0u);
+}
+
+TEST_F(Queries, CapsuleShapeChangesAtRunTime) {
+    GameObject* g = e->CreateGameObject("Robot");
+    auto* cap = g->AddComponent<CapsuleCollider>();
+    cap->set_height(2.0f);
+    cap->set_radius(0.5f);
+    cap->set_center({0, 1, 0});
+    auto top = [&] {
+        RaycastHit h;
+        return physics->Raycast({0, 10, 0}, {0, -1, 0}, h) ? 10.0f - h.distance : -1.0f;
+    };
+    EXPECT_NEAR(top(), 2.0f, 1e-3f);
+    cap->set_height(1.0f);  // crouch: half height, half centre
+    cap->set_center({0, 0.5f, 0});
+    EXPECT_NEAR(top(), 1.0f, 1e-3f);
+    cap->set_radius(0.25f);
+    RaycastHit h;
+    EXPECT_FALSE(physics->Raycast({0.4f, 10, 0}, {0, -1, 0}, h));
+}
+
+TEST_F(Queries, QueriesFollowTransformsMovedByCode) {
+    BoxCollider* box = Box("Mover", {0, 0, 5}, {1, 1, 1});
+    e->Step(1.0 / 60);
+    box->transform()->set_position({0, 0, 8});
+    e->Step(1.0 / 60);  // a new frame takes the move in
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+    box->transform()->set_position({0, 0, 3});
+    physics->SyncTransforms();
+    ASSERT_TRUE(physics->Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
+}
+
+TEST_F(Queries, ScaleIsBakedIntoShapes) {
+    BoxCollider* box = Box("Wide", {0, 0, 5}, {1, 1, 1});
+    box->transform()->set_localScale({4, 1, 2});
+    physics->SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({1.8f, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+}
+
+}  // namespace

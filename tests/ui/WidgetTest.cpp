@@ -1,0 +1,155 @@
+#include "UiFixture.h"
+
+namespace engine::test {
+namespace {
+
+// Records the operations the editor would bind widgets to.
+struct Recorder : Behaviour {
+    ENGINE_TYPE(Recorder)
+public:
+    std::vector<std::string>* log = nullptr;
+    void Awake() override {
+        Bind("BandBaja", &Recorder::BandBaja);
+        Bind("ShowInstruction", &Recorder::ShowInstruction);
+        Bind("SetSound", &Recorder::SetSound);
+    }
+    void BandBaja() { log->push_back("BandBaja"); }
+    void ShowInstruction(int i) { log->push_back("ShowInstruction " + std::to_string(i)); }
+    void SetSound(bool on) { log->push_back(std::string("SetSound ") + (on ? "on" : "off")); }
+};
+
+TEST_F(UiFixture, ToggleNotifiesItsHandlersInOrder) {
+    std::vector<std::string> log;
+    auto* rec = engine.CreateGameObject("GameController")->AddComponent<Recorder>();
+    rec->log = &log;
+    GameObject* t = Panel("DhumDhum", canvas, Anchor::TopLeft, {20, -20}, {80, 80});
+    t->AddComponent<Image>();
+    GameObject* check = Panel("Checkmark", t, Anchor::Center, {}, {60, 60});
+    auto* toggle = t->AddComponent<Toggle>();
+    toggle->graphic = check->AddComponent<Image>();
+    toggle->onValueChanged.AddListener([&](bool on) { log.push_back(std::string("first ") + (on ? "on" : "off")); });
+    toggle->onValueChanged.AddBinding(rec, "BandBaja");
+    toggle->onValueChanged.AddBinding(rec, "SetSound");  // takes the toggle's new state
+    toggle->onValueChanged.AddListener([&](bool) { throw std::runtime_error("boom"); });
+    toggle->onValueChanged.AddBinding(rec, "ShowInstruction", Value(2));
+    toggle->onValueChanged.AddListener([&](bool) { log.push_back("last"); });
+
+    EXPECT_TRUE(ui.Click("DhumDhum"));
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_FALSE(check->GetComponent<Image>()->enabled());
+    EXPECT_EQ(log, (std::vector<std::string>{"first off", "BandBaja", "SetSound off", "ShowInstruction 2", "last"}));
+    EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "boom"));
+
+    log.clear();
+    toggle->SetIsOnWithoutNotify(true);  // mirroring a saved setting
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(check->GetComponent<Image>()->enabled());
+    toggle->set_isOn(true);  // no change, no notification
+    EXPECT_TRUE(log.empty());
+    toggle->set_isOn(false);
+    EXPECT_EQ(log.size(), 5u);
+
+    // A bound behaviour that is gone is reported; the others still run.
+    log.clear();
+    engine.Destroy(rec->gameObject());
+    Frame();
+    toggle->set_isOn(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"first on", "last"}));
+    EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "the behaviour bound to BandBaja is gone"));
+}
+
+TEST_F(UiFixture, ButtonHandlersRunInOrderAndRespectInteractable) {
+    std::vector<std::string> log;
+    auto* rec = engine.CreateGameObject("Tutorial")->AddComponent<Recorder>();
+    rec->log = &log;
+    Button* b = MakeButton("Next", canvas, {960, 540});
+    b->onClick.AddBinding(rec, "ShowInstruction", Value(3));
+    int id = b->onClick.AddListener([&] { log.push_back("code"); });
+    b->onClick.AddBinding(rec, "Missing");
+    EXPECT_TRUE(b->Press());
+    EXPECT_EQ(log, (std::vector<std::string>{"ShowInstruction 3", "code"}));
+    EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "Recorder.Missing is not an operation of Tutorial"));
+
+    b->onClick.RemoveListener(id);
+    b->interactable = false;
+    EXPECT_FALSE(b->Press());
+    EXPECT_FALSE(ui.PressAt(960, 540));
+    EXPECT_EQ(log.size(), 2u);
+    b->interactable = true;
+    EXPECT_TRUE(ui.PressAt(960, 540));
+    EXPECT_EQ(log.size(), 3u);
+}
+
+TEST_F(UiFixture, ImageFillIsClampedAndOverrideSpriteShowsInstead) {
+    auto* img = Panel("PlayerSlider", canvas, Anchor::Top, {}, {400, 40})->AddComponent<Image>();
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Horizontal;
+    struct Case {
+        float in, out;
+    };
+    for (Case c : {Case{0.35f, 0.35f}, Case{1.5f, 1.0f}, Case{-0.2f, 0.0f}, Case{1.0f, 1.0f}}) {
+        img->set_fillAmount(c.in);
+        EXPECT_FLOAT_EQ(img->fillAmount(), c.out) << c.in;
+    }
+    img->set_fillAmount(std::nanf(""));
+    EXPECT_FLOAT_EQ(img->fillAmount(), 1.0f);
+    EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "fill amount that is not a number"));
+
+    EXPECT_FALSE(img->activeSprite());
+    img->sprite = Sprite{"gun", "/a/gun.png"};
+    img->overrideSprite = Sprite{"aim", "/a/aim.png"};
+    EXPECT_EQ(img->activeSprite()->name, "aim");
+    img->overrideSprite.reset();
+    EXPECT_EQ(img->activeSprite()->name, "gun");
+}
+
+TEST_F(UiFixture, SliderClampsRoundsAndFollowsTheFinger) {
+    GameObject* g = Panel("Health", canvas, Anchor::BottomLeft, {100, 100}, {1000, 50});
+    g->AddComponent<Image>();
+    GameObject* fill = Panel("Fill", g, Anchor::Stretch, {}, {});
+    auto* s = g->AddComponent<Slider>();
+    s->fillRect = fill->GetComponent<RectTransform>();
+    s->set_maxValue(100);
+    std::vector<float> seen;
+    s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+
+    s->set_value(25);
+    s->set_value(s->value() - 10);  // a "Beam" hit
+    EXPECT_FLOAT_EQ(s->value(), 15);
+    s->set_value(250);
+    EXPECT_FLOAT_EQ(s->value(), 100);
+    s->set_value(100);  // unchanged: no notification
+    EXPECT_EQ(seen, (std::vector<float>{25, 15, 100}));
+    s->set_wholeNumbers(true);
+    s->SetValueWithoutNotify(33.6f);
+    EXPECT_FLOAT_EQ(s->value(), 34);
+    EXPECT_NEAR(fill->GetComponent<RectTransform>()->anchorMax.x, 0.34f, 1e-6);
+    s->set_maxValue(20);  // the value comes inside the new range
+    EXPECT_FLOAT_EQ(s->value(), 20);
+    s->set_maxValue(100);
+
+    input.QueueTouch(0, {100 + 250, 125}, TouchPhase::Began);
+    Frame();
+    EXPECT_FLOAT_EQ(s->value(), 25);
+    input.QueueTouch(0, {100 + 800, 400}, TouchPhase::Moved);  // dragging above the slider still counts
+    Frame();
+    EXPECT_FLOAT_EQ(s->value(), 80);
+    input.QueueTouch(0, {100 + 800, 400}, TouchPhase::Ended);
+    Frame();
+}
+
+TEST_F(UiFixture, WidgetsBringTheirRectangleAndLeaveWithTheirCanvas) {
+    GameObject* g = engine.CreateGameObject("Label", canvas);
+    auto* text = g->AddComponent<Text>();
+    text->text = "Level 1";
+    ASSERT_NE(g->GetComponent<RectTransform>(), nullptr);
+    EXPECT_EQ(g->GetComponents<RectTransform>().size(), 1u);
+    EXPECT_EQ(ui.canvases().size(), 1u);
+    engine.Destroy(canvas);
+    Frame();
+    EXPECT_TRUE(ui.canvases().empty());
+    EXPECT_FALSE(ui.PressAt(960, 540));
+}
+
+}  // namespace
+}  // namespace engine::test

@@ -1,7 +1,8 @@
 // Per-frame cost of the engine for N behaviours with an empty Update, beside a plain loop of
-// virtual calls over the same count.
+// virtual calls over the same count (PlainVirtualLoop: small objects packed together, for scale).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -62,14 +63,15 @@ double NsPerItem(int n, Fn&& frame) {
     return runs[runs.size() / 2];
 }
 
+// The reference calls Update on the very same behaviours through a plain vector, so the ratio is
+// the engine's bookkeeping, not where the objects sit in memory.
 void PrintFigures() {
     const int n = 10000;
     auto e = MakeWorld(n);
-    std::vector<std::unique_ptr<Plain>> objs;
-    for (int i = 0; i < n; ++i) objs.push_back(std::make_unique<PlainEmpty>());
+    std::vector<engine::Behaviour*> same = e->FindObjectsOfType<engine::Behaviour>();
     double ours = NsPerItem(n, [&] { e->Step(1.0 / 60); });
     double plain = NsPerItem(n, [&] {
-        for (auto& o : objs) o->Update();
+        for (engine::Behaviour* b : same) b->Update();
     });
     std::printf("figure engine_frame_per_behaviour_10000 %.3f ns\n", ours);
     std::printf("figure plain_virtual_call_10000 %.3f ns\n", plain);

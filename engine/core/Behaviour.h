@@ -2,6 +2,7 @@
 // A behaviour is a component with hooks the frame calls (see Engine.h for the frame order) and a
 // table of operations callable by name: messages, timed calls, UI bindings and scripts all go
 // through it. Routines (coroutines) and timed calls started here belong to this behaviour.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,9 +30,9 @@ public:
     virtual void Start() {}
     // The frame skips a behaviour whose class leaves one of these three hooks alone: the base
     // versions note that they were reached. An override must not call them.
-    virtual void Update() { hasUpdate_ = false; }
-    virtual void FixedUpdate() { hasFixedUpdate_ = false; }
-    virtual void LateUpdate() { hasLateUpdate_ = false; }
+    virtual void Update() { hooks_[1].has = false; }
+    virtual void FixedUpdate() { hooks_[0].has = false; }
+    virtual void LateUpdate() { hooks_[2].has = false; }
     // Return true when the behaviour applies its animator's root motion itself.
     virtual bool OnAnimatorMove() { return false; }
     virtual void OnCollisionEnter(const Collision&) {}
@@ -90,9 +91,15 @@ private:
     bool runnable_ = false;  // enabled and its object active in hierarchy
     bool awoken_ = false;
     bool started_ = false;
-    bool hasUpdate_ = true;
-    bool hasFixedUpdate_ = true;
-    bool hasLateUpdate_ = true;
+    // Place in the per-frame hook lists (see HookList.h), indexed FixedUpdate, Update, LateUpdate.
+    friend class HookList;
+    struct HookSlot {
+        int32_t slot = -1;
+        bool pending = false;
+        bool has = true;
+    };
+    HookSlot hooks_[3];
+    uint64_t order_ = 0;  // creation order
 };
 
 }  // namespace engine

@@ -47,7 +47,7 @@ void Engine::Register(GameObject* g) {
 void Engine::OnComponentAttached(Component* c) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (!b) return;
-    behaviours_.push_back(b);
+    b->order_ = nextOrder_++;
     if (b->gameObject()->activeInHierarchy()) ActivateBehaviour(b);
 }
 
@@ -73,13 +73,29 @@ void Engine::ActivateBehaviour(Behaviour* b) {
     } catch (...) {
         ReportException("OnEnable", b);
     }
-    if (!b->started_) startQueue_.push_back(b);
+    if (!b->started_)
+        startQueue_.push_back(b);
+    else
+        ListHooks(b);
+}
+
+void Engine::ListHooks(Behaviour* b) {
+    fixedUpdates_.Add(b);
+    updates_.Add(b);
+    lateUpdates_.Add(b);
+}
+
+void Engine::UnlistHooks(Behaviour* b) {
+    fixedUpdates_.Remove(b);
+    updates_.Remove(b);
+    lateUpdates_.Remove(b);
 }
 
 void Engine::DeactivateBehaviour(Behaviour* b, bool stopRoutines) {
     if (stopRoutines) scheduler_.StopAll(*b);
     if (!b->runnable_) return;
     b->runnable_ = false;
+    UnlistHooks(b);
     try {
         b->OnDisable();
     } catch (...) {
@@ -145,11 +161,7 @@ void Engine::FreeComponent(Component* c) {
             }
         }
         scheduler_.Forget(*b);
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-        if (it != behaviours_.end()) {
-            *it = nullptr;
-            ++freedBehaviours_;
-        }
+        UnlistHooks(b);
     }
     c->OnDetached();
     auto& comps = g->components_;
@@ -211,11 +223,6 @@ void Engine::ProcessDestructions(bool all) {
     destroyQueue_ = std::move(later);
 }
 
-void Engine::CompactBehaviours() {
-    if (freedBehaviours_ < 64 && freedBehaviours_ * 4 < behaviours_.size()) return;
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    freedBehaviours_ = 0;
-}
 
 // ---------------------------------------------------------------- lookups
 

@@ -26,6 +26,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/HookList.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefs.h"
@@ -148,9 +149,10 @@ private:
     void FreeObject(GameObject* obj);
     void FreeComponent(Component* c);
     void MarkDestroyed(GameObject* obj);
-    void CompactBehaviours();
+    void ListHooks(Behaviour* b);
+    void UnlistHooks(Behaviour* b);
     template <class Fn>
-    void ForEachRunnable(bool Behaviour::*has, Fn fn, const char* where);
+    void RunHook(HookList& list, Fn fn, const char* where);
 
     Time time_;
     Log log_;
@@ -162,8 +164,10 @@ private:
     MainThreadQueue mainThread_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null once freed
-    size_t freedBehaviours_ = 0;
+    HookList fixedUpdates_{Hook::FixedUpdate};
+    HookList updates_{Hook::Update};
+    HookList lateUpdates_{Hook::LateUpdate};
+    uint64_t nextOrder_ = 0;
     std::vector<Ref<Behaviour>> startQueue_;
     std::vector<Ref<Behaviour>> deferredActivation_;
     int buildDepth_ = 0;

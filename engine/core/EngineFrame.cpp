@@ -6,12 +6,12 @@
 namespace engine {
 
 template <class Fn>
-void Engine::ForEachRunnable(bool Behaviour::*has, Fn fn, const char* where) {
-    // Behaviours added during the phase wait for the next frame (they have not started yet).
-    const size_t n = behaviours_.size();
+void Engine::RunHook(HookList& list, Fn fn, const char* where) {
+    list.Merge();
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (!b || !b->runnable_ || !b->started_ || !(b->*has)) continue;
+        Behaviour* b = list[i];
+        if (!b) continue;
         try {
             fn(b);
         } catch (...) {
@@ -30,6 +30,7 @@ void Engine::RunStarts() {
         } catch (...) {
             ReportException("Start", b);
         }
+        if (b->runnable_ && !b->destroyed()) ListHooks(b);
     }
     startQueue_.clear();
 }
@@ -41,7 +42,13 @@ void Engine::RunFixedSteps() {
         time_.accumulator_ -= Time::kFixedDeltaTime;
         time_.fixedTime_ += Time::kFixedDeltaTime;
         time_.inFixedStep_ = true;
-        ForEachRunnable(&Behaviour::hasFixedUpdate_, [](Behaviour* b) { b->FixedUpdate(); }, "FixedUpdate");
+        RunHook(
+            fixedUpdates_,
+            [this](Behaviour* b) {
+                b->FixedUpdate();
+                if (!b->hooks_[0].has) fixedUpdates_.Remove(b);
+            },
+            "FixedUpdate");
         for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFixedStep(Time::kFixedDeltaTime);
         time_.inFixedStep_ = false;
     }
@@ -101,19 +108,33 @@ void Engine::Step(double realDt) {
     // 4. fixed steps
     RunFixedSteps();
     // 5. Update
-    ForEachRunnable(&Behaviour::hasUpdate_, [](Behaviour* b) { b->Update(); }, "Update");
+    RunHook(
+        updates_,
+        [this](Behaviour* b) {
+            b->Update();
+            if (!b->hooks_[1].has) updates_.Remove(b);
+        },
+        "Update");
     // 6. timed calls, routines
     scheduler_.RunTimedPhase();
     // 7. animation
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnAnimate(time_.deltaTime_);
     // 8. LateUpdate
-    ForEachRunnable(&Behaviour::hasLateUpdate_, [](Behaviour* b) { b->LateUpdate(); }, "LateUpdate");
+    RunHook(
+        lateUpdates_,
+        [this](Behaviour* b) {
+            b->LateUpdate();
+            if (!b->hooks_[2].has) lateUpdates_.Remove(b);
+        },
+        "LateUpdate");
     // 9. background loads, rendering
     scenes_.AdvanceBackground();
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnRender();
     // 10. deferred destructions
     ProcessDestructions(false);
-    CompactBehaviours();
+    fixedUpdates_.Compact();
+    updates_.Compact();
+    lateUpdates_.Compact();
     for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFrameEnd();
 }
 

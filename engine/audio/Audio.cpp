@@ -27,7 +27,8 @@ void Audio::set_volume(float v) {
     if (!std::isfinite(v)) return;
     volume_ = math::Clamp01(v);
     for (auto& voice : voices_)
-        if (const AudioSource* s = voice.source.get()) backend_->SetVolume(voice.id, EffectiveVolume(*s, voice.volumeScale));
+        if (const AudioSource* s = voice.source.get())
+            backend_->SetVolume(voice.id, EffectiveVolume(*s, voice.volumeScale));
 }
 
 void Audio::set_maxVoices(int n) { maxVoices_ = std::max(1, n); }

@@ -8,15 +8,15 @@ namespace engine {
 
 struct VoiceStart {
     int voice = 0;
-    std::string clip;       // clip name
-    std::string clipPath;   // file, when the clip has one
-    std::string source;     // name of the object whose source plays it
-    float volume = 1.0f;    // effective: source volume, one-shot scale, master volume, mute
+    std::string clip;      // clip name
+    std::string clipPath;  // file, when the clip has one
+    std::string source;    // name of the object whose source plays it
+    float volume = 1.0f;   // effective: source volume, one-shot scale, master volume, mute
     float pitch = 1.0f;
     bool loop = false;
-    int priority = 128;     // 0 most important .. 256 least
+    int priority = 128;  // 0 most important .. 256 least
     bool oneShot = false;
-    bool paused = false;    // starts held (the global pause is on, or the source is paused)
+    bool paused = false;  // starts held (the global pause is on, or the source is paused)
 };
 
 enum class StopReason { Stopped, Ended, Dropped, Culled };

@@ -17,7 +17,7 @@ class AudioSource : public Behaviour {
 public:
     std::shared_ptr<AudioClip> clip;
     bool loop = false;
-    bool playOnAwake = true;          // plays `clip` whenever the source is enabled
+    bool playOnAwake = true;           // plays `clip` whenever the source is enabled
     bool ignoreListenerPause = false;  // keeps playing through the global pause (menu clicks)
     float spatialBlend = 0.0f;         // 0: flat, 1: fully positional (device backend)
 

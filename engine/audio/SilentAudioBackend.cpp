@@ -13,8 +13,8 @@ void SilentAudioBackend::Start(const VoiceStart& v) {
 void SilentAudioBackend::Stop(int voice, StopReason why) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    AudioEvent e{AudioEventKind::Stop, it->second.clip, it->second.source, time_.realtimeSinceStartup(),
-                 it->second.volume, it->second.priority};
+    AudioEvent e{AudioEventKind::Stop,         it->second.clip,   it->second.source,
+                 time_.realtimeSinceStartup(), it->second.volume, it->second.priority};
     e.reason = why;
     events_.push_back(e);
     voices_.erase(it);

@@ -76,7 +76,7 @@ void Prefs::DeleteAll() {
 bool Prefs::Save() {
     if (path_.empty()) return true;  // in-memory store (tests, or no data folder)
     json doc = json::object();
-    for (auto& [k, v] : values_) std::visit([&](auto&& x) { doc[k] = x; }, v);
+    for (auto& kv : values_) std::visit([&](auto&& x) { doc[kv.first] = x; }, kv.second);
     std::string error;
     if (!files::WriteAtomic(path_, doc.dump(2) + "\n", &error)) {
         log_.Error("Preferences could not be saved: " + error);

@@ -107,9 +107,12 @@ void SceneManager::AdvanceBackground() {
         }
         ++p.stepsDone;
     }
-    // Even a light scene reports progress for a frame before it activates.
+    // Even a light scene reports progress for a frame before it activates: the scene is ready one
+    // advance after its progress reached 0.9, so the frame's behaviours see 0.9 (a loading bar shows
+    // full) before the old scene goes.
+    const bool reported = p.stepsDone >= total && p.op->progress >= 0.9f;
     p.op->progress = total > 0 ? 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(total) : 0.9f;
-    if (p.stepsDone >= total) p.ready = true;
+    if (reported) p.ready = true;
 }
 
 std::optional<SceneManager::Pending> SceneManager::TakeReady() {

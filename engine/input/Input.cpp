@@ -17,12 +17,11 @@ constexpr float kMouseAxisScale = 0.1f;
 const std::set<std::string, std::less<>>& KnownKeys() {
     static const std::set<std::string, std::less<>> keys = [] {
         std::set<std::string, std::less<>> k = {
-            "space",     "escape",     "return",     "tab",          "backspace",     "delete",
-            "insert",    "home",       "end",        "pageup",       "pagedown",      "up",
-            "down",      "left",       "right",      "leftshift",    "rightshift",    "leftcontrol",
-            "rightcontrol", "leftalt", "rightalt",   "minus",        "equals",        "comma",
-            "period",    "slash",      "backslash",  "semicolon",    "quote",         "backquote",
-            "leftbracket", "rightbracket", "menu",
+            "space", "escape",    "return",      "tab",          "backspace",    "delete",    "insert",
+            "home",  "end",       "pageup",      "pagedown",     "up",           "down",      "left",
+            "right", "leftshift", "rightshift",  "leftcontrol",  "rightcontrol", "leftalt",   "rightalt",
+            "minus", "equals",    "comma",       "period",       "slash",        "backslash", "semicolon",
+            "quote", "backquote", "leftbracket", "rightbracket", "menu",
         };
         for (char c = 'a'; c <= 'z'; ++c) k.insert(std::string(1, c));
         for (char c = '0'; c <= '9'; ++c) k.insert(std::string(1, c));
@@ -61,8 +60,6 @@ std::string Input::Canonical(std::string_view keyName) {
 
 bool Input::IsKnownKey(std::string_view name) { return KnownKeys().count(Canonical(name)) > 0; }
 
-long Input::frame() const { return frame_; }
-
 // ------------------------------------------------------------------ reading
 
 bool Input::KeyHeld(const std::string& canonical) const {
@@ -98,8 +95,8 @@ bool Input::GetMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons &
 
 Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount()) {
-        engine().log().Error("GetTouch(" + std::to_string(index) + ") out of range; " +
-                             std::to_string(touchCount()) + " touches this frame");
+        engine().log().Error("GetTouch(" + std::to_string(index) + ") out of range; " + std::to_string(touchCount()) +
+                             " touches this frame");
         return {};
     }
     return touches_[static_cast<size_t>(index)];
@@ -234,8 +231,8 @@ void Input::MarkPointerOverUI(int pointerId, bool over) {
 std::vector<PointerSample> Input::pointers() const {
     std::vector<PointerSample> out;
     const Transitions& m = realMouse_[0];
-    out.push_back({kMousePointer, mousePosition_, mouseDelta_, m.downFrame == frame_, m.held, m.upFrame == frame_,
-                   false});
+    out.push_back(
+        {kMousePointer, mousePosition_, mouseDelta_, m.downFrame == frame_, m.held, m.upFrame == frame_, false});
     for (auto& t : touches_)
         out.push_back({t.fingerId, t.position, t.deltaPosition, t.phase == TouchPhase::Began, IsLive(t.phase),
                        !IsLive(t.phase), t.phase == TouchPhase::Canceled});
@@ -299,11 +296,16 @@ void Input::QueueTouch(int fingerId, glm::vec2 position, TouchPhase phase) {
 
 std::string Input::ControlOf(const Event& e) const {
     switch (e.kind) {
-        case EventKind::Key: return "k:" + e.name;
-        case EventKind::MouseButton: return "m:" + std::to_string(e.index);
-        case EventKind::Button: return "b:" + e.name;
-        case EventKind::Touch: return "t:" + std::to_string(e.index);
-        default: return {};  // values: the last one of the frame wins
+        case EventKind::Key:
+            return "k:" + e.name;
+        case EventKind::MouseButton:
+            return "m:" + std::to_string(e.index);
+        case EventKind::Button:
+            return "b:" + e.name;
+        case EventKind::Touch:
+            return "t:" + std::to_string(e.index);
+        default:
+            return {};  // values: the last one of the frame wins
     }
 }
 
@@ -317,7 +319,8 @@ bool Input::Apply(const Event& e) {
         case EventKind::Key:
             WarnUnknownKey(e.name);
             return keys_[e.name].Set(e.down, frame_);
-        case EventKind::MouseButton: return realMouse_[e.index].Set(e.down, frame_);
+        case EventKind::MouseButton:
+            return realMouse_[e.index].Set(e.down, frame_);
         case EventKind::Pointer:
             if (!std::isfinite(e.vec.x) || !std::isfinite(e.vec.y)) return false;
             mouseDelta_ += e.vec - mousePosition_;
@@ -326,7 +329,9 @@ bool Input::Apply(const Event& e) {
         case EventKind::Scroll:
             if (std::isfinite(e.vec.x) && std::isfinite(e.vec.y)) scroll_ += e.vec;
             return false;
-        case EventKind::Axis: SetAxis(e.name, e.value); return false;
+        case EventKind::Axis:
+            SetAxis(e.name, e.value);
+            return false;
         case EventKind::Button: {
             ButtonState& b = ButtonOrRegister(e.name);
             if (b.virtualHeld == e.down) return false;
@@ -361,8 +366,8 @@ void Input::ApplyTouch(int id, glm::vec2 pos, TouchPhase phase) {
                 engine().log().Warning("Touch " + std::to_string(id) + " went down twice; taken as a move");
                 return ApplyTouch(id, pos, TouchPhase::Moved);
             }
-            if (!multiTouchEnabled && std::any_of(touches_.begin(), touches_.end(),
-                                                  [](const Touch& t) { return IsLive(t.phase); }))
+            if (!multiTouchEnabled &&
+                std::any_of(touches_.begin(), touches_.end(), [](const Touch& t) { return IsLive(t.phase); }))
                 return;
             if (it != touches_.end()) touches_.erase(it);  // the same finger lifted last frame
             touches_.push_back({id, pos, glm::vec2(0.0f), pos, TouchPhase::Began, false});
@@ -482,10 +487,18 @@ void Input::UpdateAxes() {
                 }
                 break;
             }
-            case AxisSource::MouseX: a.device = a.deviceEased = mouseDelta_.x * d.sensitivity; break;
-            case AxisSource::MouseY: a.device = a.deviceEased = mouseDelta_.y * d.sensitivity; break;
-            case AxisSource::ScrollWheel: a.device = a.deviceEased = scroll_.y * d.sensitivity; break;
-            case AxisSource::Virtual: a.device = a.deviceEased = 0.0f; break;
+            case AxisSource::MouseX:
+                a.device = a.deviceEased = mouseDelta_.x * d.sensitivity;
+                break;
+            case AxisSource::MouseY:
+                a.device = a.deviceEased = mouseDelta_.y * d.sensitivity;
+                break;
+            case AxisSource::ScrollWheel:
+                a.device = a.deviceEased = scroll_.y * d.sensitivity;
+                break;
+            case AxisSource::Virtual:
+                a.device = a.deviceEased = 0.0f;
+                break;
         }
     }
 }

@@ -27,13 +27,12 @@
 // frame, forward positive). Each axis adds the value set by SetAxis/QueueAxis (held until changed)
 // to what the devices give; key-driven axes are clamped to -1..1. Default buttons: "Jump" (Space)
 // and "FireBullets" (LeftControl); a button is held while any of its keys or its virtual state is.
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Service.h"
 #include "engine/input/Touch.h"
@@ -161,7 +160,6 @@ private:
     };
 
     static std::string Canonical(std::string_view keyName);
-    long frame() const;
     void Enqueue(Event e);
     // Applies one event; returns true when it changed a control's state (a transition).
     bool Apply(const Event& e);

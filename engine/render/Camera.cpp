@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Engine.h"
@@ -18,9 +17,7 @@ constexpr float kMinDepth = 1e-6f;
 
 }  // namespace
 
-float Camera::SafeFov() const {
-    return std::isfinite(fieldOfView) ? math::Clamp(fieldOfView, 1e-3f, 179.0f) : 60.0f;
-}
+float Camera::SafeFov() const { return std::isfinite(fieldOfView) ? math::Clamp(fieldOfView, 1e-3f, 179.0f) : 60.0f; }
 
 float Camera::SafeSize() const {
     return std::isfinite(orthographicSize) && std::abs(orthographicSize) > 1e-6f ? orthographicSize : 1e-6f;

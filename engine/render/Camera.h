@@ -7,9 +7,8 @@
 // coordinates are pixels from the bottom left of the screen; in both, z is the distance in world
 // units in front of the camera along its forward axis. The screen's centre at depth d is the
 // camera's position plus d times its forward.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/render/Ray.h"
@@ -26,7 +25,7 @@ public:
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    float depth = 0.0f;  // cameras draw from low to high depth
+    float depth = 0.0f;                      // cameras draw from low to high depth
     glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height as fractions of the screen
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};

@@ -3,11 +3,10 @@
 // texture can scroll), and further named floats, colours and textures the shader reads ("_Rotation"
 // of a sky). "_Color" and "_MainTex" name the main colour and texture. Reading a property that was
 // never set gives 0 (black, no texture).
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 

@@ -96,8 +96,8 @@ std::vector<Ring> Hemisphere(float centreY, float radius, bool upper, int steps)
     for (int i = 0; i <= steps; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         const float phi = upper ? t * math::kPi * 0.5f : -math::kPi * 0.5f + t * math::kPi * 0.5f;
-        out.push_back({centreY + std::sin(phi) * radius, std::cos(phi), std::sin(phi) / std::max(radius, 1e-6f),
-                       std::cos(phi)});
+        out.push_back(
+            {centreY + std::sin(phi) * radius, std::cos(phi), std::sin(phi) / std::max(radius, 1e-6f), std::cos(phi)});
     }
     return out;
 }
@@ -112,8 +112,11 @@ Mesh Mesh::Create(MeshShape shape, glm::vec3 size, int segments) {
     const int steps = std::max(2, segments / 4);
     Builder b;
     switch (shape) {
-        case MeshShape::None: break;
-        case MeshShape::Box: AddBox(b, half); break;
+        case MeshShape::None:
+            break;
+        case MeshShape::Box:
+            AddBox(b, half);
+            break;
         case MeshShape::Plane: {
             const uint32_t a = b.Vertex({-half.x, 0, -half.z}, {0, 1, 0}, {0, 0});
             const uint32_t c = b.Vertex({half.x, 0, -half.z}, {0, 1, 0}, {1, 0});
@@ -126,8 +129,8 @@ Mesh Mesh::Create(MeshShape shape, glm::vec3 size, int segments) {
             std::vector<Ring> rings;
             for (int i = 0; i <= 2 * steps; ++i) {
                 const float phi = -math::kPi * 0.5f + math::kPi * static_cast<float>(i) / static_cast<float>(2 * steps);
-                rings.push_back({std::sin(phi) * half.y, std::cos(phi), std::sin(phi) / std::max(half.y, 1e-6f),
-                                 std::cos(phi)});
+                rings.push_back(
+                    {std::sin(phi) * half.y, std::cos(phi), std::sin(phi) / std::max(half.y, 1e-6f), std::cos(phi)});
             }
             AddLathe(b, rings, radii, segments);
             break;

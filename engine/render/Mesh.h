@@ -9,9 +9,8 @@
 // outside; in the engine's axes (+X right, +Y up, +Z forward) that makes cross(b - a, c - a) point
 // into the shape.
 #include <cstdint>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace engine {
 

@@ -1,9 +1,8 @@
 #pragma once
 // Which mesh its object's renderer draws: a built-in shape of a size (see Mesh.h), or a mesh file
 // by name for the renderer to load.
-#include <string>
-
 #include <glm/glm.hpp>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/render/Mesh.h"

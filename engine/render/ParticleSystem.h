@@ -6,9 +6,8 @@
 // false); the particles already out live on unless cleared. Runs on scaled time unless
 // useUnscaledTime; Play and Stop reach child systems too unless told otherwise. Disabling the
 // system or its object stops and clears it; playOnAwake plays it whenever it is enabled.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 

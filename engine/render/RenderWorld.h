@@ -2,10 +2,9 @@
 // The render side of the scene: scene-wide settings (sky material, ambient light) and the particle
 // systems, advanced in the render phase (9) before anything is drawn. The graphics backend, when
 // there is one, draws from here and from the cameras.
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/Service.h"

@@ -7,9 +7,9 @@
 namespace engine {
 
 struct PointerEvent {
-    int pointerId = 0;          // Input::kMousePointer, a finger id, or kScriptedPointer
-    glm::vec2 position{0.0f};   // screen pixels
-    glm::vec2 delta{0.0f};      // movement since the previous frame
+    int pointerId = 0;         // Input::kMousePointer, a finger id, or kScriptedPointer
+    glm::vec2 position{0.0f};  // screen pixels
+    glm::vec2 delta{0.0f};     // movement since the previous frame
     glm::vec2 pressPosition{0.0f};
 };
 

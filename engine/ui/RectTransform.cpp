@@ -13,16 +13,26 @@ namespace {
 
 glm::vec2 AnchorFraction(Anchor a) {
     switch (a) {
-        case Anchor::TopLeft: return {0.0f, 1.0f};
-        case Anchor::Top: return {0.5f, 1.0f};
-        case Anchor::TopRight: return {1.0f, 1.0f};
-        case Anchor::Left: return {0.0f, 0.5f};
-        case Anchor::Center: return {0.5f, 0.5f};
-        case Anchor::Right: return {1.0f, 0.5f};
-        case Anchor::BottomLeft: return {0.0f, 0.0f};
-        case Anchor::Bottom: return {0.5f, 0.0f};
-        case Anchor::BottomRight: return {1.0f, 0.0f};
-        case Anchor::Stretch: return {0.5f, 0.5f};
+        case Anchor::TopLeft:
+            return {0.0f, 1.0f};
+        case Anchor::Top:
+            return {0.5f, 1.0f};
+        case Anchor::TopRight:
+            return {1.0f, 1.0f};
+        case Anchor::Left:
+            return {0.0f, 0.5f};
+        case Anchor::Center:
+            return {0.5f, 0.5f};
+        case Anchor::Right:
+            return {1.0f, 0.5f};
+        case Anchor::BottomLeft:
+            return {0.0f, 0.0f};
+        case Anchor::Bottom:
+            return {0.5f, 0.0f};
+        case Anchor::BottomRight:
+            return {1.0f, 0.0f};
+        case Anchor::Stretch:
+            return {0.5f, 0.5f};
     }
     return {0.5f, 0.5f};
 }
@@ -144,15 +154,9 @@ void RectTransform::Stretch(float left, float right, float bottom, float top) {
     set_anchoredPosition({(left - right) * 0.5f, (bottom - top) * 0.5f});
 }
 
-glm::vec2 RectTransform::offsetMin() {
-    glm::vec2 span = sizeDelta;
-    return anchoredPosition() - span * pivot;
-}
+glm::vec2 RectTransform::offsetMin() { return anchoredPosition() - sizeDelta * pivot; }
 
-glm::vec2 RectTransform::offsetMax() {
-    glm::vec2 span = sizeDelta;
-    return anchoredPosition() + span * (glm::vec2(1.0f) - pivot);
-}
+glm::vec2 RectTransform::offsetMax() { return anchoredPosition() + sizeDelta * (glm::vec2(1.0f) - pivot); }
 
 Rect RectTransform::screenRect() {
     SyncChain();
@@ -173,8 +177,6 @@ glm::vec2 RectTransform::ScreenToLocal(glm::vec2 screenPoint) {
     return glm::vec2(transform()->InverseTransformPoint(glm::vec3(screenPoint, z)));
 }
 
-bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) {
-    return rect().Contains(ScreenToLocal(screenPoint));
-}
+bool RectTransform::ContainsScreenPoint(glm::vec2 screenPoint) { return rect().Contains(ScreenToLocal(screenPoint)); }
 
 }  // namespace engine

@@ -61,10 +61,18 @@ void Slider::SetFromPointer(const PointerEvent& e) {
     const glm::vec2 p = rt->ScreenToLocal(e.position);
     float t = 0.0f;
     switch (direction) {
-        case SliderDirection::LeftToRight: t = r.width > 0 ? (p.x - r.x) / r.width : 0.0f; break;
-        case SliderDirection::RightToLeft: t = r.width > 0 ? 1.0f - (p.x - r.x) / r.width : 0.0f; break;
-        case SliderDirection::BottomToTop: t = r.height > 0 ? (p.y - r.y) / r.height : 0.0f; break;
-        case SliderDirection::TopToBottom: t = r.height > 0 ? 1.0f - (p.y - r.y) / r.height : 0.0f; break;
+        case SliderDirection::LeftToRight:
+            t = r.width > 0 ? (p.x - r.x) / r.width : 0.0f;
+            break;
+        case SliderDirection::RightToLeft:
+            t = r.width > 0 ? 1.0f - (p.x - r.x) / r.width : 0.0f;
+            break;
+        case SliderDirection::BottomToTop:
+            t = r.height > 0 ? (p.y - r.y) / r.height : 0.0f;
+            break;
+        case SliderDirection::TopToBottom:
+            t = r.height > 0 ? 1.0f - (p.y - r.y) / r.height : 0.0f;
+            break;
     }
     set_normalizedValue(t);
 }

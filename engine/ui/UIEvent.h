@@ -3,7 +3,8 @@
 // the order they were added, each either code (a std::function) or an editor-style binding to a
 // named operation of a target behaviour, with a fixed argument or, when none is given, the
 // event's own value. A handler that throws, or a target that is gone, is logged and the
-// remaining handlers still run.
+// remaining handlers still run. Bindings belong to the scene: RemoveAllListeners takes away the
+// code listeners only.
 #include <functional>
 #include <optional>
 #include <string>
@@ -44,7 +45,12 @@ public:
     void RemoveListener(int id) {
         std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
     }
-    void RemoveAllListeners() { entries_.clear(); }
+    void RemoveAllListeners() {
+        std::erase_if(entries_, [](const Entry& e) { return static_cast<bool>(e.fn); });
+    }
+    void RemoveAllBindings() {
+        std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
+    }
     int handlerCount() const { return static_cast<int>(entries_.size()); }
 
     // `owner` is the widget, for the log.

@@ -53,8 +53,8 @@ void UISystem::Unregister(Canvas* canvas) {
 std::vector<Canvas*> UISystem::canvases() const {
     std::vector<Canvas*> out;
     for (auto& r : canvases_)
-        if (Canvas* c = r.get(); c && !c->destroyed() && c->enabled() && c->gameObject()->activeInHierarchy() &&
-                                 c->isRootCanvas())
+        if (Canvas* c = r.get();
+            c && !c->destroyed() && c->enabled() && c->gameObject()->activeInHierarchy() && c->isRootCanvas())
             out.push_back(c);
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
@@ -69,12 +69,19 @@ void UISystem::Layout() {
 
 GameObject* UISystem::Raycast(glm::vec2 p) {
     Layout();
+    return Hit(p);
+}
+
+GameObject* UISystem::Hit(glm::vec2 p) const {
     GameObject* top = nullptr;
     for (Canvas* c : canvases())
         Walk(c->transform(), [&](GameObject& g) {
             if (!CatchesPresses(g) || !CanvasGroup::BlocksRaycastsOf(g)) return;
             auto* rt = g.GetComponent<RectTransform>();
-            if (rt && rt->ContainsScreenPoint(p)) top = &g;
+            if (!rt) return;
+            const Transform* t = g.transform();
+            const glm::vec2 local(t->InverseTransformPoint(glm::vec3(p, t->position().z)));
+            if (rt->rect().Contains(local)) top = &g;
         });
     return top;
 }
@@ -111,14 +118,19 @@ void UISystem::Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler
 
 void UISystem::OnFrameBegin() {
     Input& input = engine().service<Input>();
-    if (canvases_.empty()) return;
+    if (canvases_.empty()) {
+        captures_.clear();
+        input.MarkPointerOverUI(Input::kMousePointer, false);
+        return;
+    }
     Layout();
     for (const PointerSample& s : input.pointers()) {
         auto captured = std::find_if(captures_.begin(), captures_.end(),
                                      [&](const Capture& c) { return c.pointerId == s.pointerId; });
-        PointerEvent e{s.pointerId, s.position, s.delta, captured != captures_.end() ? captured->pressPosition : s.position};
+        PointerEvent e{s.pointerId, s.position, s.delta,
+                       captured != captures_.end() ? captured->pressPosition : s.position};
         if (s.down) {
-            GameObject* hit = Raycast(s.position);
+            GameObject* hit = Hit(s.position);
             input.MarkPointerOverUI(s.pointerId, hit != nullptr);
             Behaviour* owner = nullptr;
             if (captured != captures_.end()) captures_.erase(captured);  // a lost release
@@ -129,7 +141,8 @@ void UISystem::OnFrameBegin() {
             continue;
         }
         if (captured == captures_.end()) {
-            if (s.pointerId == Input::kMousePointer && !s.held) input.MarkPointerOverUI(s.pointerId, Raycast(s.position) != nullptr);
+            if (s.pointerId == Input::kMousePointer && !s.held)
+                input.MarkPointerOverUI(s.pointerId, Hit(s.position) != nullptr);
             continue;
         }
         Ref<Behaviour> owner = captured->owner;
@@ -140,7 +153,7 @@ void UISystem::OnFrameBegin() {
         if (s.up) {
             Deliver(owner.get(), h, &PointerHandler::OnPointerUp, e);
             Behaviour* now = nullptr;
-            if (!s.canceled && FindHandler(Raycast(s.position), &now) == h && LiveHandler(owner))
+            if (!s.canceled && FindHandler(Hit(s.position), &now) == h && LiveHandler(owner))
                 Deliver(owner.get(), h, &PointerHandler::OnPointerClick, e);
         }
     }

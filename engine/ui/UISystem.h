@@ -14,10 +14,9 @@
 // system makes sure Input exists first): the mouse's button 0 and every finger. A pointer that went
 // down over the UI is marked so (Input::IsPointerOverUI) for gameplay to leave alone. Layout runs
 // before the pointer is handled and again in phase 9, so the renderer sees LateUpdate's moves.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Object.h"
 #include "engine/core/Service.h"
@@ -60,6 +59,7 @@ private:
         Ref<Behaviour> owner;
         glm::vec2 pressPosition;
     };
+    GameObject* Hit(glm::vec2 screenPoint) const;  // on the layout as it stands
     PointerHandler* FindHandler(GameObject* hit, Behaviour** owner) const;
     static PointerHandler* LiveHandler(const Ref<Behaviour>& owner);
     void Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler::*fn)(const PointerEvent&),

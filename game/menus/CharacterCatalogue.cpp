@@ -64,6 +64,12 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_vie
         p.Name = e["name"].get<std::string>();
         p.Locked = e["locked"].get<bool>();
         entry.model = e.contains("model") && e["model"].is_string() ? e["model"].get<std::string>() : p.Name;
+        if (auto c = e.find("colour"); c != e.end()) {
+            if (c->is_array() && c->size() == 3 && std::all_of(c->begin(), c->end(), [](const json& v) { return v.is_number(); }))
+                entry.colour = glm::vec3((*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>());
+            else
+                log.Warning(at + "(" + p.Name + ") has a colour that is not three numbers; it is painted grey");
+        }
         for (int* attr : {&p.Speed, &p.Handling, &p.Acceleration, &p.Aiming, &p.Power}) {
             int clamped = std::clamp(*attr, 0, 100);
             if (clamped != *attr) log.Warning(at + "(" + p.Name + ") has an attribute outside 0..100; it is clamped");
@@ -86,8 +92,8 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_vie
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
-    auto robot = [](const char* name, int speed, int handling, int accel, int aiming, int power, int cash,
-                    int videos, bool locked) {
+    auto robot = [](const char* name, glm::vec3 colour, int speed, int handling, int accel, int aiming, int power,
+                    int cash, int videos, bool locked) {
         Entry e;
         PlayerAttributes& p = e.attributes;
         p.Name = name;
@@ -100,10 +106,12 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
         p.rewardedVideoPrice = videos;
         p.Locked = locked;
         e.model = std::string("Robots/") + name;
+        e.colour = colour;
         return e;
     };
-    return {robot("Vanguard", 60, 70, 55, 65, 50, 0, 0, false), robot("Striker", 80, 65, 75, 70, 65, 5000, 3, true),
-            robot("Titan", 70, 60, 70, 85, 95, 10000, 5, true)};
+    return {robot("Vanguard", {0.20f, 0.45f, 0.85f}, 60, 70, 55, 65, 50, 0, 0, false),
+            robot("Striker", {0.85f, 0.20f, 0.18f}, 80, 65, 75, 70, 65, 5000, 3, true),
+            robot("Titan", {0.30f, 0.65f, 0.30f}, 70, 60, 70, 85, 95, 10000, 5, true)};
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Load(engine::Engine& engine) {

@@ -1,6 +1,6 @@
 #pragma once
 // The playable robots as the character screen shows them, from assets/characters.json:
-//   { "players": [ { "name", "model", "speed", "handling", "acceleration", "aiming", "power",
+//   { "players": [ { "name", "model", "colour", "speed", "handling", "acceleration", "aiming", "power",
 //                    "cashPrice", "rewardedVideoPrice", "locked" }, ... ] }
 // Attributes are clamped to 0..100 and prices below 0 raised to 0, each with a warning. An entry
 // that is not an object, or a value of the wrong type, is skipped with an error. A file that cannot
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "game/menus/PlayerAttributes.h"
 
@@ -27,6 +29,7 @@ public:
     struct Entry {
         PlayerAttributes attributes;  // PlayerObject is left for the scene to fill
         std::string model;            // the display model's name
+        glm::vec3 colour{0.6f};       // the display model's paint
     };
 
     static std::vector<Entry> Load(engine::Engine& engine);

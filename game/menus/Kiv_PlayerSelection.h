@@ -8,8 +8,8 @@
 // it gives only the entries that have a catalogue partner (the rest belong to no robot and go
 // with the next save).
 //
-// Rewarded videos: the ad manager pays 1000 coins for a finished one and then calls
-// OnRewardedVideoFinished on Instance(); a video asked for here with MyRewardedVideo also counts
+// Rewarded videos: the ad manager pays 1000 coins for a finished one and then runs the character
+// screen hook, which the screen installs and which calls OnRewardedVideoFinished on Instance(); a video asked for here with MyRewardedVideo also counts
 // towards the shown robot's video unlock (RewardedVideoCompleted).
 #include <memory>
 #include <vector>
@@ -41,6 +41,7 @@ public:
     std::vector<PlayerAttributes> Players;
     bool LoadingSequence = false;  // wait 0.5 seconds before loading on play
 
+    void Awake() override;
     void Start() override;
     void Update() override;
 

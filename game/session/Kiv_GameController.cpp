@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/ads/AdManager.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -61,6 +62,12 @@ Kiv_GameController::Kiv_GameController() {
 }
 
 // ---------------------------------------------------------------- set-up
+
+void Kiv_GameController::Awake() {
+    session::EnsureInitialized(engine());
+    const bool sound = SaveData::Instance ? SaveData::Instance->Sound : true;
+    engine().service<engine::Audio>().set_paused(!sound);
+}
 
 void Kiv_GameController::Start() {
     session::BindEngine(engine());
@@ -459,8 +466,8 @@ void Kiv_GameController::PlayEffect(const std::shared_ptr<engine::AudioClip>& cl
 }
 
 void Kiv_GameController::ShowAds(int sequence) {
-    // The ad manager is not part of the game yet; until it is, asking for a sequence does nothing.
-    (void)sequence;
+    // Without an ad manager in the game (a scene started directly in tests) there is nothing to show.
+    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequence);
 }
 
 void Kiv_GameController::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {

@@ -17,6 +17,8 @@
 //     An undecided run whose status is "Loose" is lost, even in a level without objectives.
 //   * A level that allows no time (Minutes and Seconds 0) pays no reward.
 //   * lastSpawnPoint is the level's spawn point; RepositionPlayer does nothing while it is unset.
+//   * The progress file is read and the sound setting applied in Awake, as the scene's objects come
+//     alive: the music starts playing then, before any Start, and must not be heard with sound off.
 //   * A CurrentLevel outside the catalogue (or CurrentPlayer outside PlayerBody) is logged as an
 //     error and level 1 (robot 1) is played instead; GameManager is corrected to match, so the
 //     label, the briefing and the next level agree with what is played.
@@ -89,6 +91,7 @@ public:
     int getcoins = 0;
     bool calNow = false;
 
+    void Awake() override;
     void Start() override;
 
     // --- called from outside (GameManager) ---

@@ -1,5 +1,6 @@
 #include "game/session/TriggerEvent.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 

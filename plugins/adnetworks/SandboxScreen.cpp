@@ -7,6 +7,7 @@ namespace plugins {
 uint64_t SandboxScreen::Open(ShownTestAd ad, Ender end) {
     std::lock_guard lock(mutex_);
     ad.id = nextId_++;
+    history_.push_back(ad);
     shown_.push_back({ad, std::move(end)});
     return ad.id;
 }
@@ -27,6 +28,11 @@ std::optional<ShownTestAd> SandboxScreen::top() const {
     std::lock_guard lock(mutex_);
     if (shown_.empty()) return std::nullopt;
     return shown_.back().ad;
+}
+
+std::vector<ShownTestAd> SandboxScreen::history() const {
+    std::lock_guard lock(mutex_);
+    return history_;
 }
 
 bool SandboxScreen::CloseTop() { return EndTop(SandboxEnding::Closed); }

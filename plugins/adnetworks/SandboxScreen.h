@@ -45,6 +45,8 @@ public:
     void Remove(uint64_t id);
     std::vector<ShownTestAd> shown() const;
     std::optional<ShownTestAd> top() const;
+    // Every full-screen ad opened since the start, in order.
+    std::vector<ShownTestAd> history() const;
 
     // The player's close control, or the system taking the ad's screen away; false when nothing
     // is shown. The ending is delivered at the next advance of the clock.
@@ -66,6 +68,7 @@ private:
         Ender end;
     };
     std::vector<Entry> shown_;
+    std::vector<ShownTestAd> history_;
     std::optional<TestBanner> banner_;
     uint64_t nextId_ = 1;
     std::function<void(Ender, SandboxEnding)> dispatch_;

@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "../core/TempDir.h"
@@ -53,6 +55,37 @@ TEST(Cli, HelpIsStatusZero) {
     auto r = e2e::Ironfold({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--headless"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Cli, FirstRunCreatesTheProgressFileAndAnEditedOneIsReset) {
+    enginetest::TempDir dir;
+    const std::vector<std::string> run = {"--headless", "--data-dir", dir.path(), "--seconds", "5"};
+    auto first = e2e::Ironfold(run);
+    ASSERT_EQ(first.status, 0) << first.out;
+    EXPECT_NE(first.out.find("info: New Game Creation Successful --> "), std::string::npos) << first.out;
+    auto saved = e2e::ReadJson(dir.file("SavedGame.json"));
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["Coins"], 0);
+    EXPECT_EQ(saved["hashOfSaveData"].get<std::string>().size(), 64u);
+
+    auto second = e2e::Ironfold(run);
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_NE(second.out.find("info: Game Load Successful --> "), std::string::npos) << second.out;
+    EXPECT_EQ(e2e::ReadJson(dir.file("SavedGame.json"))["RateUsNumber"], 2);
+
+    auto text = e2e::ReadJson(dir.file("SavedGame.json"));
+    text["Coins"] = 99999;
+    std::ofstream(dir.file("SavedGame.json")) << text.dump(4);
+    auto third = e2e::Ironfold(run);
+    ASSERT_EQ(third.status, 0) << third.out;
+    EXPECT_NE(third.out.find("warning: Save file modification detected, Resetting your progress !"),
+              std::string::npos)
+        << third.out;
+    EXPECT_EQ(e2e::ReadJson(dir.file("SavedGame.json"))["Coins"], 0);
 }
 
 }  // namespace

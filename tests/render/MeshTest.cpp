@@ -44,13 +44,11 @@ TEST_P(Shapes, FillTheirSizeWithUnitNormalsAndOutwardFaces) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builtin, Shapes,
-    ::testing::Values(ShapeCase{MeshShape::Box, {2, 1, 4}, {2, 1, 4}},
-                      ShapeCase{MeshShape::Sphere, {1, 1, 1}, {1, 1, 1}},
-                      ShapeCase{MeshShape::Sphere, {2, 3, 1}, {2, 3, 1}},
-                      ShapeCase{MeshShape::Capsule, {1, 2, 1}, {1, 2, 1}},
-                      ShapeCase{MeshShape::Capsule, {1, 0.5f, 1}, {1, 1, 1}},  // never shorter than one sphere
-                      ShapeCase{MeshShape::Cylinder, {1, 2, 1}, {1, 2, 1}},
-                      ShapeCase{MeshShape::Plane, {10, 0, 6}, {10, 0, 6}}));
+    ::testing::Values(
+        ShapeCase{MeshShape::Box, {2, 1, 4}, {2, 1, 4}}, ShapeCase{MeshShape::Sphere, {1, 1, 1}, {1, 1, 1}},
+        ShapeCase{MeshShape::Sphere, {2, 3, 1}, {2, 3, 1}}, ShapeCase{MeshShape::Capsule, {1, 2, 1}, {1, 2, 1}},
+        ShapeCase{MeshShape::Capsule, {1, 0.5f, 1}, {1, 1, 1}},  // never shorter than one sphere
+        ShapeCase{MeshShape::Cylinder, {1, 2, 1}, {1, 2, 1}}, ShapeCase{MeshShape::Plane, {10, 0, 6}, {10, 0, 6}}));
 
 TEST(Mesh, BoxAndPlaneCounts) {
     const Mesh box = Mesh::Create(MeshShape::Box, glm::vec3(1));

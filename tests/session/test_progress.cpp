@@ -1,7 +1,10 @@
+#include <cctype>
 #include <csignal>
-#include <fstream>
+#include <sstream>
 
+#ifdef __linux__
 #include <sys/resource.h>
+#endif
 
 #include <nlohmann/json.hpp>
 

@@ -5,14 +5,14 @@ namespace {
 
 TEST_F(UiFixture, TheTopmostWidgetTakesThePress) {
     int below = 0, above = 0, child = 0, hiddenChild = 0;
-    Button* first = MakeButton("Below", canvas, {500, 500}, {200, 100}, &below);  // x 400..600
+    Button* first = MakeButton("Below", canvas, {500, 500}, {200, 100}, &below);   // x 400..600
     MakeButton("Above", canvas, {550, 500}, {200, 100}, &above);                   // x 450..650, on top
     MakeButton("Child", first->gameObject(), {20, 50}, {40, 40}, &child);          // x 400..440
     MakeButton("Covered", first->gameObject(), {80, 50}, {40, 40}, &hiddenChild);  // x 460..500
 
     struct Case {
         float x;
-        int *counter;
+        int* counter;
     };
     for (Case c : {Case{420, &child}, Case{445, &below}, Case{480, &above}, Case{640, &above}}) {
         const int before = *c.counter;

@@ -78,6 +78,15 @@ TEST_F(UiFixture, ButtonHandlersRunInOrderAndRespectInteractable) {
     b->interactable = true;
     EXPECT_TRUE(ui.PressAt(960, 540));
     EXPECT_EQ(log.size(), 3u);
+
+    // Code listeners go; the scene's bindings stay.
+    b->onClick.AddListener([&] { log.push_back("code again"); });
+    b->onClick.RemoveAllListeners();
+    log.clear();
+    b->Press();
+    EXPECT_EQ(log, (std::vector<std::string>{"ShowInstruction 3"}));
+    b->onClick.RemoveAllBindings();
+    EXPECT_EQ(b->onClick.handlerCount(), 0);
 }
 
 TEST_F(UiFixture, ImageFillIsClampedAndOverrideSpriteShowsInstead) {

@@ -40,6 +40,18 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         if (error) *error = std::move(why);
         return nullptr;
     };
+    constexpr const char* kNoDisplay =
+        "no display available (DISPLAY is not set or cannot be opened); run with --offscreen to render without one, "
+        "or --headless";
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Asked for nothing and offered nothing: say so before the window system libraries try and
+    // print their own complaints.
+    if (!config.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        return fail(kNoDisplay);
+    // Only X is offered: trying the others would only add their complaints to ours.
+    if (!config.offscreen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
     if (config.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Touches stay touches and the mouse stays the mouse: the input layer does its own emulation.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -55,8 +67,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     w->offscreen_ = IsHeadlessDriver(driver);
     if (w->offscreen_ && !config.offscreen && !AskedForDriver(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return fail("no display available (DISPLAY is not set or cannot be opened); run with --offscreen to "
-                    "render without one, or --headless");
+        return fail(kNoDisplay);
     }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -83,7 +94,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("cannot create an OpenGL 3.3 or OpenGL ES 3.0 context: " + lastError);
     }
-    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    // The offscreen driver accepts a swap interval but has no display to wait for.
+    w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0 && !w->offscreen_;
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
     return w;
 }

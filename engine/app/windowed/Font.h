@@ -1,0 +1,67 @@
+#pragma once
+// A TrueType font turned into signed-distance glyphs (stb_truetype) on first use, packed into one
+// single-channel atlas image. Distance glyphs baked once at kBakeSize stay sharp from small labels
+// to full-screen titles, so one atlas serves every font size the UI asks for. The atlas grows
+// when it fills; the renderer re-uploads it when `revision` changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine::gfx {
+
+class Font {
+public:
+    static constexpr float kBakeSize = 40.0f;  // pixel height the glyphs are baked at
+    static constexpr int kPadding = 6;         // distance field reach around each glyph, in atlas pixels
+
+    struct Glyph {
+        glm::ivec2 atlasPos{0};   // top-left in the atlas, pixels
+        glm::ivec2 atlasSize{0};  // 0 for blank glyphs (space)
+        glm::vec2 offset{0.0f};   // from the pen on the baseline to the bitmap's top-left, y down, bake pixels
+        float advance = 0.0f;     // bake pixels
+        int index = 0;            // the font's glyph index (kerning)
+    };
+
+    // Null with a one-line reason when the file cannot be read or is not a font.
+    static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
+    ~Font();
+
+    const Glyph& GetGlyph(char32_t codepoint);
+    // Extra advance between two glyphs, bake pixels.
+    float Kerning(const Glyph& a, const Glyph& b) const;
+    // Bake pixels; descent is negative (below the baseline).
+    float ascent() const { return ascent_; }
+    float descent() const { return descent_; }
+    float lineGap() const { return lineGap_; }
+    float lineHeight() const { return ascent_ - descent_ + lineGap_; }
+
+    int atlasSize() const { return atlasSize_; }
+    const std::vector<uint8_t>& atlas() const { return atlas_; }
+    // Changes whenever glyphs are added or the atlas grows.
+    int revision() const { return revision_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Font() = default;
+    bool Place(int w, int h, glm::ivec2* at);
+    void Grow();
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string path_;
+    std::vector<unsigned char> data_;
+    float scale_ = 1.0f;
+    float ascent_ = 0, descent_ = 0, lineGap_ = 0;
+    std::unordered_map<char32_t, Glyph> glyphs_;
+    std::vector<uint8_t> atlas_;
+    int atlasSize_ = 512;
+    glm::ivec2 shelf_{1, 1};  // next free spot on the current shelf
+    int shelfHeight_ = 0;
+    int revision_ = 0;
+};
+
+}  // namespace engine::gfx

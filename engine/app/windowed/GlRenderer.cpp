@@ -1,0 +1,84 @@
+#include "engine/app/windowed/GlRenderer.h"
+
+#include <cstring>
+
+#include <epoxy/gl.h>
+
+#include "engine/app/windowed/SceneRenderer.h"
+#include "engine/app/windowed/TextureCache.h"
+#include "engine/app/windowed/UiRenderer.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Screen.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine::gfx {
+
+GlRenderer::GlRenderer(Engine& engine) : Service(engine) {
+    // Services render in creation order: the UI lays itself out and particles advance first.
+    engine.service<UISystem>();
+    engine.service<RenderWorld>();
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Start(bool gles, std::string* error) {
+    textures_ = std::make_unique<TextureCache>(engine().log());
+    scene_ = std::make_unique<SceneRenderer>(engine(), *textures_);
+    ui_ = std::make_unique<UiRenderer>(engine(), *textures_);
+    if (!scene_->Init(gles, error) || !ui_->Init(gles, error)) {
+        Shutdown();
+        return false;
+    }
+    running_ = true;
+    return true;
+}
+
+void GlRenderer::Shutdown() {
+    if (ui_) ui_->Release();
+    if (scene_) scene_->Release();
+    if (textures_) textures_->Release();
+    ui_.reset();
+    scene_.reset();
+    textures_.reset();
+    running_ = false;
+}
+
+void GlRenderer::OnRender() { Render(); }
+
+void GlRenderer::Render() {
+    if (!running_) return;
+    const Screen& screen = engine().service<Screen>();
+    const glm::ivec2 size{screen.width(), screen.height()};
+    scene_->Draw(size);
+    ui_->Draw(size);
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && !reportedGlError_) {
+        reportedGlError_ = true;  // once: a broken driver state would otherwise flood the log
+        engine().log().Error("OpenGL error " + std::to_string(e) + " while drawing");
+    }
+}
+
+std::vector<unsigned char> GlRenderer::ReadPixels(glm::ivec2* size) const {
+    const Screen& screen = engine().service<Screen>();
+    const int w = screen.width(), h = screen.height();
+    std::vector<unsigned char> rgba(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    std::vector<unsigned char> rgb(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* src = &rgba[size_t(h - 1 - y) * size_t(w) * 4];  // GL reads bottom row first
+        unsigned char* dst = &rgb[size_t(y) * size_t(w) * 3];
+        for (int x = 0; x < w; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+    }
+    *size = {w, h};
+    return rgb;
+}
+
+const SceneStats& GlRenderer::sceneStats() const {
+    static const SceneStats none;
+    return scene_ ? scene_->stats() : none;
+}
+
+int GlRenderer::uiDrawCalls() const { return ui_ ? ui_->drawCalls() : 0; }
+
+}  // namespace engine::gfx

@@ -1,0 +1,110 @@
+#pragma once
+// Draws the 3D scene for every enabled camera, lowest depth first, into its pixel rectangle:
+// the camera's clear (sky, colour, depth only or nothing), then opaque meshes, then transparent
+// ones back to front, then particles.
+//
+// Meshes that share a mesh and a material are one instanced draw call; the built-in shapes are
+// made once at unit size and scaled per object (capsules, whose caps must stay round, per size).
+// Objects whose bounds lie outside the camera's frustum, or whose layer the camera does not see,
+// are skipped. Lighting: the brightest directional light with the scene's ambient light, and up
+// to four point or spot lights.
+//
+// Particle systems are modelled by their counts and lifetimes; here each live particle gets a
+// place and a velocity (leaving the emitter along its forward within a cone), moves on the
+// system's clock, and fades out over its life, drawn as soft camera-facing sprites.
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/app/windowed/GlProgram.h"
+#include "engine/core/Object.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+class Engine;
+class Camera;
+class Material;
+class MeshFilter;
+class ParticleSystem;
+}  // namespace engine
+
+namespace engine::gfx {
+
+class TextureCache;
+
+struct SceneStats {
+    int drawCalls = 0;
+    int objects = 0;  // meshes drawn (instances)
+    int culled = 0;
+    int particles = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer(Engine& engine, TextureCache& textures);
+    ~SceneRenderer();
+    bool Init(bool gles, std::string* error);
+    void Release();
+    // Every camera; the parts of the screen no camera covers are black.
+    void Draw(glm::ivec2 screen);
+    const SceneStats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+    };
+    struct MeshKey {
+        MeshShape shape;
+        glm::vec3 size;
+        std::string file;
+        bool operator<(const MeshKey& o) const {
+            return std::tie(shape, size.x, size.y, size.z, file) < std::tie(o.shape, o.size.x, o.size.y, o.size.z, o.file);
+        }
+    };
+    struct Instance {
+        float model[16];
+        float normal[12];
+    };
+    struct Particle {
+        glm::vec3 position;
+        glm::vec3 velocity;
+        float age;
+    };
+    struct ParticleVisual {
+        Ref<ParticleSystem> system;
+        std::vector<Particle> particles;
+        std::minstd_rand rng;
+        long frame = 0;
+    };
+
+    const GpuMesh* MeshFor(MeshFilter& filter, glm::vec3* scale);
+    GpuMesh Upload(const Mesh& mesh);
+    void DrawCamera(Camera& camera, glm::ivec2 screen);
+    void DrawSky(Camera& camera, const Material& sky);
+    void SetMaterial(const Material& m, bool transparent);
+    std::optional<std::string> TexturePath(const std::string& name);
+    void UpdateParticles();
+    void DrawParticles(Camera& camera, const glm::mat4& viewProj);
+
+    Engine& engine_;
+    TextureCache& textures_;
+    GlProgram lit_, sky_, particles_;
+    GLuint instanceVbo_ = 0, skyVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    std::map<MeshKey, GpuMesh> meshes_;
+    std::map<std::string, std::optional<std::string>> texturePaths_;
+    std::map<const ParticleSystem*, ParticleVisual> visuals_;
+    std::vector<std::string> warned_;
+    long frame_ = 0;
+    SceneStats stats_;
+};
+
+}  // namespace engine::gfx

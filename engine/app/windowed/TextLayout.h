@@ -1,0 +1,56 @@
+#pragma once
+// Places the glyphs of a label inside its rectangle: UTF-8 text, rich-text tags (<b>, <i>,
+// <color=#RRGGBB[AA]> or a colour name, <size=N>; anything else stays literal text), word
+// wrapping at the rectangle's width (a word longer than a line is broken), explicit line breaks,
+// line spacing and the nine alignments. Text that does not fit vertically overflows, as labels
+// in a game UI are expected to (a clipped score is worse than one drawn past its box).
+//
+// Coordinates are pixels from the rectangle's top-left corner, x right and y down.
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/app/windowed/Font.h"
+#include "engine/ui/Text.h"
+
+namespace engine::gfx {
+
+struct TextStyle {
+    float fontSize = 14.0f;  // pixels
+    float pixelsPerUnit = 1.0f;  // for <size=N>, given in canvas units
+    FontStyle style = FontStyle::Normal;
+    glm::vec4 color{1.0f};
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1.0f;
+    bool richText = true;
+    bool wrap = true;
+};
+
+struct FontSet {
+    Font* regular = nullptr;
+    Font* bold = nullptr;  // null: regular drawn heavier
+};
+
+struct LaidGlyph {
+    Font* font = nullptr;
+    Font::Glyph glyph;
+    glm::vec2 min{0.0f};  // top-left of the glyph's bitmap
+    glm::vec2 max{0.0f};
+    glm::vec4 color{1.0f};
+    bool italic = false;
+    bool fauxBold = false;
+};
+
+struct TextLayoutResult {
+    std::vector<LaidGlyph> glyphs;
+    glm::vec2 size{0.0f};  // the laid-out text's extent
+    int lines = 0;
+};
+
+TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, FontSet fonts, glm::vec2 box);
+
+// UTF-8 to code points; malformed bytes become U+FFFD.
+std::u32string DecodeUtf8(std::string_view text);
+
+}  // namespace engine::gfx

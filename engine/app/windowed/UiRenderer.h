@@ -1,0 +1,68 @@
+#pragma once
+// Draws every canvas of the UI model over the 3D view, in the model's draw order (canvases by
+// sorting order, then hierarchy order with later siblings on top). Images are sprites or plain
+// colour, filled images draw only their fill, text is laid out in the shipped TrueType fonts;
+// colours carry the alpha of the groups above, and a button's target graphic is tinted while it
+// is pressed or cannot be pressed. Rectangles go through their objects' transforms, so rotated
+// and scaled widgets draw as they are hit-tested.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/app/windowed/Batch2D.h"
+#include "engine/app/windowed/Font.h"
+#include "engine/app/windowed/TextLayout.h"
+
+namespace engine {
+class Engine;
+class Graphic;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace engine::gfx {
+
+class TextureCache;
+
+class UiRenderer {
+public:
+    UiRenderer(Engine& engine, TextureCache& textures);
+    ~UiRenderer();
+    bool Init(bool gles, std::string* error);
+    void Release();
+    void Draw(glm::ivec2 screen);
+    int drawCalls() const { return batch_.drawCalls(); }
+
+private:
+    struct FontEntry {
+        std::unique_ptr<Font> font;
+        GLuint texture = 0;
+        int uploaded = -1;  // revision on the GPU
+    };
+    struct CachedLayout {
+        std::string text;
+        TextStyle style;
+        glm::vec2 box{0.0f};
+        TextLayoutResult result;
+        long usedFrame = 0;
+    };
+
+    void DrawImage(const Image& image, glm::vec4 tint);
+    void DrawText(const Text& text, glm::vec4 tint);
+    FontSet FontsFor(const std::string& name);
+    FontEntry* LoadFont(const std::string& name);
+    FontEntry* EntryOf(const Font* font);
+    void Upload(FontEntry& f);
+
+    Engine& engine_;
+    TextureCache& textures_;
+    Batch2D batch_;
+    std::map<std::string, FontEntry> fonts_;  // by file name, without extension
+    std::map<const Text*, CachedLayout> layouts_;
+    std::map<const Graphic*, glm::vec4> tints_;
+    long frame_ = 0;
+};
+
+}  // namespace engine::gfx

@@ -1,0 +1,147 @@
+#include "engine/app/windowed/WindowedRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <SDL.h>
+
+#include "engine/app/Runner.h"
+#include "engine/app/ScriptPlayer.h"
+#include "engine/app/Windowed.h"
+#include "engine/app/windowed/DeviceInput.h"
+#include "engine/app/windowed/GlRenderer.h"
+#include "engine/app/windowed/Screenshot.h"
+#include "engine/app/windowed/SdlMixerBackend.h"
+#include "engine/app/windowed/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Screen.h"
+
+namespace engine::gfx {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kPacedFrame = 1.0 / 60.0;
+
+bool LimitReached(Engine& engine, const app::Options& o) {
+    if (engine.application().quitRequested()) return true;
+    if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
+    if (o.seconds >= 0 && engine.time().realtimeSinceStartup() + Time::kEpsilon >= o.seconds) return true;
+    return false;
+}
+
+void ApplyScreenSize(Engine& engine, const Window& window) {
+    const glm::ivec2 d = window.drawableSize();
+    Screen& screen = engine.service<Screen>();
+    if (d.x > 0 && d.y > 0 && (d.x != screen.width() || d.y != screen.height())) screen.SetResolution(d.x, d.y);
+}
+
+void InstallSound(Engine& engine) {
+    std::string error;
+    auto device = SdlMixerBackend::Open(engine.log(), &error);
+    if (!device) {
+        engine.log().Warning("No sound device (" + error + "); playing silently");
+        return;
+    }
+    engine.service<Audio>().set_backend(std::move(device));
+}
+
+}  // namespace
+
+int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script, const WindowedHooks& hooks) {
+    WindowConfig config;
+    config.width = hooks.width;
+    config.height = hooks.height;
+    config.offscreen = o.offscreen;
+    config.vsync = hooks.vsync;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(config, &error);
+    if (!window) {
+        std::fprintf(stderr, "ironfold: %s\n", error.c_str());
+        return 1;
+    }
+    ApplyScreenSize(engine, *window);
+    engine.service<Screen>().set_dpi(window->dpi());
+
+    GlRenderer& renderer = engine.service<GlRenderer>();
+    if (!renderer.Start(window->gles(), &error)) {
+        std::fprintf(stderr, "ironfold: the renderer cannot start: %s\n", error.c_str());
+        return 1;
+    }
+    DeviceInput devices(engine, *window);
+    InstallSound(engine);
+    // Links go to the system's opener, which SDL starts directly (no shell sees the link).
+    engine.application().set_linkOpener([&engine](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) != 0) engine.log().Warning("The link could not be opened: " + url);
+    });
+    int sleepTimeout = Application::kSystemSetting;
+
+    int status = 0;
+    long frame = 0;
+    bool drewFrame = false;
+    auto last = Clock::now();
+    const bool pace = hooks.pace && !window->vsync();
+    while (!LimitReached(engine, o)) {
+        if (hooks.beforeFrame) hooks.beforeFrame(engine, *window, frame);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) engine.application().Quit();
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyScreenSize(engine, *window);
+            devices.Handle(e);
+        }
+        devices.EndOfEvents();
+        ApplyScreenSize(engine, *window);
+        if (engine.application().sleepTimeout() != sleepTimeout) {
+            sleepTimeout = engine.application().sleepTimeout();
+            sleepTimeout == Application::kNeverSleep ? SDL_DisableScreenSaver() : SDL_EnableScreenSaver();
+        }
+
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        script.Feed(engine, engine.time().realtimeSinceStartup() + dt);
+        engine.Step(dt);  // draws in its render phase
+        drewFrame = true;
+        if (hooks.afterFrame) hooks.afterFrame(engine, *window, frame);
+
+        if (LimitReached(engine, o) && !o.screenshot.empty()) {
+            glm::ivec2 size;
+            auto pixels = renderer.ReadPixels(&size);
+            if (!SavePng(o.screenshot, pixels, size, &error)) {
+                engine.log().Error("Screenshot could not be saved to " + o.screenshot + ": " + error);
+                status = 1;
+            }
+        }
+        window->Swap();
+        ++frame;
+        if (pace) {
+            const auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kPacedFrame));
+            if (Clock::now() < due) std::this_thread::sleep_until(due);
+        }
+    }
+    if (!drewFrame && !o.screenshot.empty()) {
+        engine.log().Error("Screenshot not saved: no frame was drawn");
+        status = 1;
+    }
+
+    // The sound device and the GL objects go before the window and the engine do.
+    engine.service<Audio>().set_backend(std::make_unique<SilentAudioBackend>(engine.time()));
+    renderer.Shutdown();
+    engine.application().set_linkOpener(nullptr);
+    window.reset();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace engine::gfx
+
+namespace engine::app {
+
+int RunWindowed(Engine& engine, const Options& options, ScriptPlayer& script) {
+    return gfx::RunWindowed(engine, options, script, gfx::WindowedHooks{});
+}
+
+}  // namespace engine::app

@@ -1,0 +1,500 @@
+#include "game/scenes/GamePlayScene.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/math/Euler.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "game/session/AutoType.h"
+#include "game/session/GameTutorial.h"
+#include "game/session/KivDemo.h"
+#include "game/session/Kiv_GameController.h"
+#include "game/session/LevelInstruction.h"
+#include "game/session/TriggerEvent.h"
+
+namespace game {
+
+namespace {
+
+using engine::Anchor;
+using engine::GameObject;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+
+constexpr int kRobots = 3;
+constexpr float kOutcomeDelay = 1.5f;  // seconds between the outcome and its panel
+const vec4 kPanelColour{0.05f, 0.06f, 0.08f, 0.92f};
+const vec4 kButtonColour{0.95f, 0.72f, 0.18f, 1.0f};
+const vec4 kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+
+// ---------------------------------------------------------------- world pieces
+
+std::shared_ptr<engine::Material> Colour(const std::string& name, vec4 colour) {
+    auto m = std::make_shared<engine::Material>(name);
+    m->color = colour;
+    return m;
+}
+
+GameObject* Block(engine::Engine& e, const std::string& name, GameObject* parent, vec3 position, vec3 size,
+                  engine::MeshShape shape, const std::shared_ptr<engine::Material>& material) {
+    GameObject* g = e.CreateGameObject(name, parent);
+    g->transform()->set_position(position);
+    auto* filter = g->AddComponent<engine::MeshFilter>();
+    filter->shape = shape;
+    filter->size = size;
+    g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(material);
+    return g;
+}
+
+GameObject* Marker(engine::Engine& e, const std::string& name, GameObject* parent,
+                   const LevelCatalogue::Placement& at) {
+    GameObject* g = e.CreateGameObject(name, parent);
+    g->transform()->set_position(at.position);
+    g->transform()->set_rotation(engine::math::Euler(vec3(0.0f, at.heading, 0.0f)));
+    return g;
+}
+
+// The sound files are optional: without one the clip still has its length for the mixer.
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const std::string& name, double seconds) {
+    for (const char* ext : {".ogg", ".wav"}) {
+        auto path = e.resources().AssetPath("Sounds/" + name + ext);
+        if (path && engine::files::Exists(*path)) return engine::AudioClip::Create(name, seconds, *path);
+    }
+    return engine::AudioClip::Create(name, seconds);
+}
+
+engine::AudioSource* Source(GameObject* g, std::shared_ptr<engine::AudioClip> clip, bool loop, bool playOnAwake) {
+    auto* s = g->AddComponent<engine::AudioSource>();
+    s->clip = std::move(clip);
+    s->loop = loop;
+    s->playOnAwake = playOnAwake;
+    return s;
+}
+
+// ---------------------------------------------------------------- widgets
+
+GameObject* Widget(engine::Engine& e, const std::string& name, GameObject* parent) {
+    GameObject* g = e.CreateGameObject(name, parent);
+    g->layer = engine::layers::UI;
+    engine::RectTransform::Ensure(*g);
+    return g;
+}
+
+GameObject* Panel(engine::Engine& e, const std::string& name, GameObject* parent, vec4 colour) {
+    GameObject* g = Widget(e, name, parent);
+    g->GetComponent<engine::RectTransform>()->Stretch();
+    g->AddComponent<engine::Image>()->color = colour;
+    return g;
+}
+
+engine::Text* Label(engine::Engine& e, const std::string& name, GameObject* parent, const std::string& text,
+                    Anchor anchor, vec2 offset, vec2 size, int fontSize,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
+    GameObject* g = Widget(e, name, parent);
+    g->GetComponent<engine::RectTransform>()->Place(anchor, offset, size);
+    auto* t = g->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->alignment = alignment;
+    t->color = kTextColour;
+    t->raycastTarget = false;
+    return t;
+}
+
+engine::Button* MakeButton(engine::Engine& e, const std::string& name, GameObject* parent, const std::string& caption,
+                           Anchor anchor, vec2 offset, vec2 size = {360.0f, 110.0f}) {
+    GameObject* g = Widget(e, name, parent);
+    g->GetComponent<engine::RectTransform>()->Place(anchor, offset, size);
+    auto* image = g->AddComponent<engine::Image>();
+    image->color = kButtonColour;
+    auto* button = g->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    engine::Text* text = Label(e, name + "Label", g, caption, Anchor::Stretch, {}, {}, 44);
+    text->GetComponent<engine::RectTransform>()->Stretch();
+    text->color = {0.08f, 0.08f, 0.1f, 1.0f};
+    return button;
+}
+
+// An editor-style "GameObject.SetActive" entry of a button's click list.
+void ShowOnClick(engine::Button* button, GameObject* target, bool shown) {
+    engine::Ref<GameObject> ref(target);
+    button->onClick.AddListener([ref, shown] {
+        if (GameObject* g = ref.get()) g->SetActive(shown);
+    });
+}
+
+// ---------------------------------------------------------------- the scene
+
+struct Built {
+    Kiv_GameController* controller = nullptr;
+    KivDemo* demo = nullptr;
+};
+
+void BuildWorld(engine::Engine& e) {
+    GameObject* ground = Block(e, "Ground", nullptr, {700.0f, -0.5f, 100.0f}, {3000.0f, 1.0f, 3000.0f},
+                               engine::MeshShape::Box, Colour("Asphalt", {0.25f, 0.26f, 0.28f, 1.0f}));
+    ground->AddComponent<engine::BoxCollider>()->set_size({3000.0f, 1.0f, 3000.0f});
+
+    GameObject* sun = e.CreateGameObject("Directional Light");
+    sun->transform()->set_rotation(engine::math::Euler(vec3(50.0f, -30.0f, 0.0f)));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->intensity = 1.1f;
+    light->shadows = engine::LightShadows::Soft;
+}
+
+void BuildSounds(engine::Engine& e, Kiv_GameController& c) {
+    GameObject* sfx = e.CreateGameObject("SFXController");
+    GameObject* music = e.CreateGameObject("BGMusic", sfx);
+    engine::AudioSource* loop = Source(music, Clip(e, "GameplayLoop", 96.0), true, true);
+    loop->set_volume(0.6f);
+    c.SFX_Elements.BGMusicLoops.push_back(music);
+
+    GameObject* countdown = e.CreateGameObject("CountDown", sfx);
+    Source(countdown, Clip(e, "CountdownTick", 1.0), true, true);
+    countdown->SetActive(false);
+    c.SFX_Elements.CountDown = countdown;
+
+    c.SFX_Elements.LevelCompleteSFX = Clip(e, "LevelComplete", 3.0);
+    c.SFX_Elements.LevelFailedSFX = Clip(e, "LevelFailed", 3.0);
+    c.SFX_Elements.TextSound = Clip(e, "TypeClick", 0.05);
+}
+
+// The tutorial's messages on a canvas of their own inside the level, so they go with it; each
+// message's button reports that the player has read and done what it asked.
+void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::string>& messages) {
+    GameObject* canvasObj = Widget(e, "TutorialCanvas", level);
+    canvasObj->AddComponent<engine::Canvas>()->sortingOrder = 0;
+    auto* tutorial = canvasObj->AddComponent<GameTutorial>();
+
+    GameObject* panel = Widget(e, "MsgPanel", canvasObj);
+    panel->GetComponent<engine::RectTransform>()->Place(Anchor::Bottom, {0.0f, 200.0f}, {1200.0f, 300.0f});
+    panel->AddComponent<engine::Image>()->color = kPanelColour;
+    panel->SetActive(false);
+    tutorial->MsgPanel = panel;
+
+    for (size_t i = 0; i < messages.size(); ++i) {
+        const int number = static_cast<int>(i) + 1;
+        GameObject* msg = Widget(e, "TutorialMsg" + std::to_string(number), panel);
+        msg->GetComponent<engine::RectTransform>()->Stretch();
+        Label(e, "TutorialText" + std::to_string(number), msg, messages[i], Anchor::Top, {0.0f, -90.0f},
+              {1100.0f, 140.0f}, 44);
+        engine::Button* ok = MakeButton(e, "TutorialOkBtn" + std::to_string(number), msg, "GOT IT", Anchor::Bottom,
+                                        {0.0f, 70.0f}, {300.0f, 90.0f});
+        ok->onClick.AddBinding(tutorial, "ShowInstruction", engine::Value(number));
+        msg->SetActive(false);
+        tutorial->Instruction.push_back(msg);
+    }
+}
+
+void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
+    Kiv_GameController& c = *b.controller;
+    GameObject* spawns = e.CreateGameObject("SpawnPoints");
+    auto scenery = Colour("Scenery", {0.55f, 0.57f, 0.6f, 1.0f});
+    auto goal = Colour("FinishPoint", {0.2f, 1.0f, 0.45f, 0.35f});
+    auto crate = Colour("Item", {0.85f, 0.55f, 0.2f, 1.0f});
+
+    for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+        const LevelCatalogue::Level& spec = catalogue.levels[i];
+        const std::string n = std::to_string(i + 1);
+        c.SpawnPoints.push_back(Marker(e, "SpawnPoint_" + n, spawns, spec.spawn));
+
+        Level_Data data;
+        GameObject* level = e.CreateGameObject("Level_" + n);
+        data.LevelObject = level;
+        for (const auto& obj : spec.objects)
+            Block(e, obj.name, level, obj.box.position, obj.box.size, engine::MeshShape::Box, scenery);
+
+        for (size_t k = 0; k < spec.objectives.size(); ++k) {
+            Objectives_Info objective;
+            objective.Instruction = spec.objectives[k].instruction;
+            if (const auto& box = spec.objectives[k].finishPoint) {
+                GameObject* fp = e.CreateGameObject("FinishPoint_" + n + "_" + std::to_string(k + 1), level);
+                fp->transform()->set_position(box->position);
+                auto* trigger = fp->AddComponent<engine::BoxCollider>();
+                trigger->set_isTrigger(true);
+                trigger->set_size(box->size);
+                fp->AddComponent<TriggerEvent>()->onTriggerEnter.AddBinding(b.demo, "TaskComplete");
+                GameObject* glow = Block(e, "Glow", fp, box->position, box->size, engine::MeshShape::Box, goal);
+                glow->GetComponent<engine::MeshRenderer>()->castShadows = false;
+                objective.FinishPoint = fp;
+            }
+            data.Objectives.push_back(std::move(objective));
+        }
+
+        for (const auto& item : spec.items) {
+            GameObject* obj = Block(e, item.name, level, vec3(0.0f), vec3(1.0f), engine::MeshShape::Box, crate);
+            GameObject* at = Marker(e, item.name + "Spawn", level, item.spawn);
+            data.Items.push_back({obj, at->transform()});
+        }
+
+        if (!spec.tutorial.empty()) BuildTutorial(e, level, spec.tutorial);
+
+        data.isTimeBased = spec.isTimeBased;
+        data.Minutes = spec.minutes;
+        data.Seconds = spec.seconds;
+        data.GiveReward = spec.giveReward;
+        data.RewardLevels = spec.rewardLevels;
+        data.LevelDetails = spec.details;
+        level->SetActive(false);  // the controller keeps only the level being played
+        c.Levels.push_back(std::move(data));
+    }
+    // The last level of the catalogue is the last one playable, so NextLevel stops there.
+    c.PlayableLevels = static_cast<int>(catalogue.levels.size());
+}
+
+void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
+    const vec4 paint[kRobots] = {{0.8f, 0.15f, 0.12f, 1.0f}, {0.15f, 0.35f, 0.85f, 1.0f}, {0.9f, 0.8f, 0.15f, 1.0f}};
+    for (int i = 0; i < kRobots; ++i) {
+        const std::string n = std::to_string(i + 1);
+        GameObject* body = e.CreateGameObject("PlayerRobot" + n);
+        Block(e, "Model", body, {0.0f, 0.9f, 0.0f}, {0.8f, 1.8f, 0.8f}, engine::MeshShape::Capsule,
+              Colour("Robot" + n, paint[i]));
+        body->tag = "Player";
+        body->layer = engine::layers::Player;
+        auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+        capsule->set_radius(0.4f);
+        capsule->set_height(1.8f);
+        capsule->set_center({0.0f, 0.9f, 0.0f});
+        auto* rb = body->AddComponent<engine::Rigidbody>();
+        rb->set_mass(80.0f);
+        rb->set_freezeRotation(true);
+
+        GameObject* eye = e.CreateGameObject("PlayerCamera" + n, body);
+        eye->tag = "MainCamera";
+        eye->transform()->set_localPosition({0.0f, 3.5f, -7.0f});
+        eye->transform()->set_localRotation(engine::math::Euler(vec3(15.0f, 0.0f, 0.0f)));
+        eye->AddComponent<engine::Camera>()->farClipPlane = 1500.0f;
+
+        body->SetActive(false);
+        c.PlayerBody.push_back(body);
+    }
+
+    GameObject* cars = e.CreateGameObject("PlayerCars");
+    for (int i = 0; i < kRobots; ++i) {
+        const std::string n = std::to_string(i + 1);
+        GameObject* car = Block(e, "PlayerCar" + n, cars, vec3(0.0f, 0.6f, 0.0f), {1.9f, 1.2f, 4.2f},
+                                engine::MeshShape::Box, Colour("Car" + n, paint[i]));
+        c.PlayerCarsObjz.push_back(car);
+    }
+    c.PlayerCars = cars;
+}
+
+void BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, GameObject* pauseMenu,
+              GameObject* help) {
+    GameObject* hud = Widget(e, "HUD", canvas);
+    hud->GetComponent<engine::RectTransform>()->Stretch();
+
+    c.Game_Elements.CurrentLevelTxt =
+        Label(e, "CurrentLevelTxt", hud, "1/15", Anchor::TopLeft, {170.0f, -60.0f}, {300.0f, 80.0f}, 48);
+
+    GameObject* timer = Widget(e, "Timer", hud);
+    timer->GetComponent<engine::RectTransform>()->Place(Anchor::Top, {0.0f, -60.0f}, {300.0f, 90.0f});
+    timer->AddComponent<engine::Image>()->color = kPanelColour;
+    engine::Text* timerText = Label(e, "Timer_txt", timer, "00:00", Anchor::Stretch, {}, {}, 60);
+    timerText->GetComponent<engine::RectTransform>()->Stretch();
+    c.Game_Elements.Timer = timer;
+    c.Game_Elements.Timer_txt = timerText;
+
+    c.Game_Elements.TotalCoins =
+        Label(e, "TotalCoins", hud, "0", Anchor::TopRight, {-520.0f, -60.0f}, {260.0f, 80.0f}, 48,
+              engine::TextAnchor::MiddleRight);
+
+    GameObject* soundObj = Widget(e, "DhumDhum", hud);
+    soundObj->GetComponent<engine::RectTransform>()->Place(Anchor::TopRight, {-300.0f, -60.0f}, {100.0f, 100.0f});
+    auto* box = soundObj->AddComponent<engine::Image>();
+    box->color = kPanelColour;
+    GameObject* mark = Widget(e, "SoundOn", soundObj);
+    mark->GetComponent<engine::RectTransform>()->Stretch(18, 18, 18, 18);
+    auto* markImage = mark->AddComponent<engine::Image>();
+    markImage->color = kButtonColour;
+    markImage->raycastTarget = false;
+    auto* toggle = soundObj->AddComponent<engine::Toggle>();
+    toggle->targetGraphic = box;
+    toggle->graphic = markImage;
+    toggle->onValueChanged.AddBinding(&c, "BandBaja");
+    c.Game_Elements.DhumDhum = toggle;
+
+    engine::Button* pause = MakeButton(e, "PauseBtn", hud, "II", Anchor::TopRight, {-130.0f, -60.0f}, {110.0f, 100.0f});
+    ShowOnClick(pause, pauseMenu, true);
+    pause->onClick.AddBinding(&c, "PauseGame");
+
+    engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-410.0f, -60.0f}, {100.0f, 100.0f});
+    ShowOnClick(helpBtn, help, true);
+    helpBtn->onClick.AddBinding(&c, "StorePlay");
+
+    // For a robot that got stuck: back to the level's start.
+    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::BottomRight, {-150.0f, 80.0f}, {240.0f, 90.0f})
+        ->onClick.AddBinding(&c, "RepositionPlayer");
+}
+
+GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameController& c) {
+    GameObject* panel = Panel(e, "StartingPanel", canvas, kPanelColour);
+    Label(e, "BriefingTitle", panel, "MISSION BRIEFING", Anchor::Top, {0.0f, -140.0f}, {1200.0f, 120.0f}, 72);
+    engine::Text* briefing = Label(e, "BriefingText", panel, "", Anchor::Center, {0.0f, 40.0f}, {1300.0f, 420.0f}, 48,
+                                   engine::TextAnchor::UpperLeft);
+    auto* typer = panel->AddComponent<AutoType>();
+    typer->T = briefing;
+    typer->sound = c.SFX_Elements.TextSound;
+    Source(panel, nullptr, false, false)->set_volume(0.5f);
+    auto* instruction = panel->AddComponent<LevelInstruction>();
+    instruction->Controller = &c;
+
+    engine::Button* okay = MakeButton(e, "OkayBtn", panel, "OKAY", Anchor::Bottom, {180.0f, 150.0f});
+    engine::Button* skip = MakeButton(e, "SkipBtn", panel, "SKIP", Anchor::Bottom, {-180.0f, 150.0f});
+    for (engine::Button* b : {okay, skip}) {
+        ShowOnClick(b, panel, false);
+        b->onClick.AddBinding(instruction, "PlayLevel");
+    }
+    okay->gameObject()->SetActive(false);
+    instruction->OkayButton = okay->gameObject();
+    instruction->SkipButton = skip->gameObject();
+    c.StartingPanel = panel;
+    return panel;
+}
+
+// Retry and main-menu buttons of an outcome panel.
+void OutcomeButtons(engine::Engine& e, GameObject* panel, const std::string& prefix, Kiv_GameController& c,
+                    float x) {
+    MakeButton(e, prefix + "RetryBtn", panel, "RETRY", Anchor::Bottom, {x, 180.0f})
+        ->onClick.AddBinding(&c, "RetryLevel");
+    MakeButton(e, prefix + "MenuBtn", panel, "MAIN MENU", Anchor::Bottom, {x + 420.0f, 180.0f})
+        ->onClick.AddBinding(&c, "MainMenu");
+}
+
+void BuildUi(engine::Engine& e, Kiv_GameController& c) {
+    GameObject* canvas = Widget(e, "GameCanvas", nullptr);
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 1;
+    Game_Dialogues& d = c.Game_Elements;
+
+    // The panels the HUD opens exist before it, then move above it and the starting panel (later
+    // siblings draw on top).
+    GameObject* pauseMenu = Panel(e, "PauseMenu", canvas, kPanelColour);
+    GameObject* help = Panel(e, "HelpScreen", canvas, kPanelColour);
+    GameObject* exit = Panel(e, "GameExit", canvas, kPanelColour);
+    BuildHud(e, canvas, c, pauseMenu, help);
+    BuildStartingPanel(e, canvas, c);
+    for (GameObject* g : {pauseMenu, help, exit})
+        g->transform()->SetSiblingIndex(canvas->transform()->childCount() - 1);
+
+    Label(e, "PauseTitle", pauseMenu, "PAUSED", Anchor::Top, {0.0f, -200.0f}, {800.0f, 140.0f}, 90);
+    engine::Button* resume = MakeButton(e, "ResumeBtn", pauseMenu, "RESUME", Anchor::Center, {0.0f, 120.0f});
+    ShowOnClick(resume, pauseMenu, false);
+    resume->onClick.AddBinding(&c, "ResumeGame");
+    MakeButton(e, "PauseRetryBtn", pauseMenu, "RETRY", Anchor::Center, {0.0f, -20.0f})
+        ->onClick.AddBinding(&c, "RetryLevel");
+    ShowOnClick(MakeButton(e, "PauseExitBtn", pauseMenu, "MAIN MENU", Anchor::Center, {0.0f, -160.0f}), exit, true);
+
+    Label(e, "HelpText", help,
+          "Reach the glowing finish points one after another. Walk with the left stick, fight with the "
+          "buttons on the right, and fold into a car to cover ground fast.",
+          Anchor::Center, {0.0f, 80.0f}, {1300.0f, 400.0f}, 48);
+    engine::Button* closeHelp = MakeButton(e, "HelpCloseBtn", help, "BACK", Anchor::Bottom, {0.0f, 160.0f});
+    ShowOnClick(closeHelp, help, false);
+    closeHelp->onClick.AddBinding(&c, "ResumeGame");
+
+    Label(e, "ExitText", exit, "Leave this level? Progress in it is lost.", Anchor::Center, {0.0f, 120.0f},
+          {1300.0f, 200.0f}, 60);
+    MakeButton(e, "ExitYesBtn", exit, "LEAVE", Anchor::Center, {-220.0f, -100.0f})
+        ->onClick.AddBinding(&c, "MainMenu");
+    ShowOnClick(MakeButton(e, "ExitNoBtn", exit, "STAY", Anchor::Center, {220.0f, -100.0f}), exit, false);
+    d.PauseMenu = pauseMenu;
+    d.HelpScreen = help;
+    d.GameExit = exit;
+
+    d.InstantBlackScreen = Panel(e, "InstantBlackScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f});
+
+    GameObject* complete = Panel(e, "LevelComplete", canvas, kPanelColour);
+    Label(e, "CompleteTitle", complete, "LEVEL COMPLETE", Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f}, 96);
+    MakeButton(e, "NextBtn", complete, "NEXT LEVEL", Anchor::Bottom, {0.0f, 330.0f})
+        ->onClick.AddBinding(&c, "NextLevel");
+    OutcomeButtons(e, complete, "Complete", c, -210.0f);
+    d.LevelComplete = complete;
+
+    GameObject* final = Panel(e, "FinalComplete", canvas, kPanelColour);
+    Label(e, "FinalTitle", final, "VICTORY! THE WAR IS OVER", Anchor::Top, {0.0f, -200.0f}, {1500.0f, 140.0f}, 96);
+    OutcomeButtons(e, final, "Final", c, -210.0f);
+    d.FinalComplete = final;
+
+    GameObject* rewardPanel = Widget(e, "LevelRewardPnl", canvas);
+    rewardPanel->GetComponent<engine::RectTransform>()->Place(Anchor::Center, {0.0f, 60.0f}, {700.0f, 200.0f});
+    rewardPanel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.18f, 1.0f};
+    Label(e, "RewardTitle", rewardPanel, "REWARD", Anchor::Top, {0.0f, -45.0f}, {600.0f, 70.0f}, 44);
+    d.LevelCoins = Label(e, "LevelCoins", rewardPanel, "0", Anchor::Bottom, {0.0f, 60.0f}, {600.0f, 90.0f}, 72);
+    d.LevelRewardPnl = rewardPanel;
+
+    GameObject* failed = Panel(e, "LevelFailed", canvas, kPanelColour);
+    Label(e, "FailedTitle", failed, "LEVEL FAILED", Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f}, 96);
+    GameObject* iconObj = Widget(e, "ReasonIcon", failed);
+    iconObj->GetComponent<engine::RectTransform>()->Place(Anchor::Center, {0.0f, 120.0f}, {180.0f, 180.0f});
+    auto* icon = iconObj->AddComponent<engine::Image>();
+    icon->preserveAspect = true;
+    icon->raycastTarget = false;
+    iconObj->SetActive(false);
+    c.ReasonIcon = icon;
+    c.ReasonText = Label(e, "ReasonText", failed, "", Anchor::Center, {0.0f, -40.0f}, {1200.0f, 110.0f}, 60);
+    OutcomeButtons(e, failed, "Failed", c, -210.0f);
+    d.LevelFailed = failed;
+
+    GameObject* loading = Panel(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f});
+    Label(e, "LoadingText", loading, "LOADING...", Anchor::Center, {}, {800.0f, 140.0f}, 72);
+    d.LoadingScreen = loading;
+}
+
+void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameController& c) {
+    for (const auto& r : catalogue.gameOverReasons) {
+        GameOver state;
+        state.Reason = r.reason;
+        if (!r.icon.empty()) {
+            state.Icon = e.resources().LoadSprite(r.icon);
+            if (!state.Icon) e.log().Warning("Game-over icon \"" + r.icon + "\" not found; the reason shows without it");
+        }
+        c.States.push_back(std::move(state));
+    }
+}
+
+}  // namespace
+
+void GamePlayScene::Prepare(engine::Engine& engine, int /*step*/) { catalogue_ = LevelCatalogue::Load(engine); }
+
+void GamePlayScene::Build(engine::Engine& e) {
+    if (!catalogue_) catalogue_ = LevelCatalogue::Load(e);
+    BuildWorld(e);
+
+    Built b;
+    GameObject* controllerObj = e.CreateGameObject("GameController");
+    controllerObj->tag = "GameController";
+    b.controller = controllerObj->AddComponent<Kiv_GameController>();
+    b.demo = controllerObj->AddComponent<KivDemo>();
+    Kiv_GameController& c = *b.controller;
+    c.PreviousScene = Scenes::MainMenu;
+    c.NextScene = Scenes::GamePlay;
+    c.ReasonBased = true;
+    c.GameWinDelay = kOutcomeDelay;
+    c.GameLooseDelay = kOutcomeDelay;
+
+    BuildSounds(e, c);
+    BuildLevels(e, *catalogue_, b);
+    BuildPlayers(e, c);
+    BuildUi(e, c);
+    FillStates(e, *catalogue_, c);
+}
+
+std::unique_ptr<engine::SceneBuilder> MakeGamePlayScene() { return std::make_unique<GamePlayScene>(); }
+
+}  // namespace game

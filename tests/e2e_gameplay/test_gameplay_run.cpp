@@ -1,0 +1,89 @@
+// Whole runs of the executable in the gameplay scene: a level won by script, a level lost on time.
+#include <gtest/gtest.h>
+
+#include "../core/TempDir.h"
+#include "Run.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct GameplayRun {
+    enginetest::TempDir dir;
+    e2e::RunResult result;
+    nlohmann::json state;
+
+    void Run(int level, int robot, const std::string& script, double seconds) {
+        std::string path = e2e::WriteScript(dir.path(), "script.txt", script);
+        result = e2e::Ironfold({"--headless", "--scene", "GamePlay", "--level", std::to_string(level), "--robot",
+                                std::to_string(robot), "--script", path, "--state-out", dir.file("state.json"),
+                                "--data-dir", dir.file("data"), "--seconds", std::to_string(seconds)});
+        state = e2e::ReadJson(dir.file("state.json"));
+    }
+    nlohmann::json Progress() const { return e2e::ReadJson(dir.file("data/SavedGame.json")); }
+    bool Said(const std::string& text) const { return result.out.find(text) != std::string::npos; }
+};
+
+TEST(GameplayRun, ALevelWonByScriptAdvancesProgressAndFreezes) {
+    GameplayRun run;
+    run.Run(1, 1,
+            "# level 1: the training (its last message completes it), then the gate\n"
+            "4.5 click SkipBtn\n"
+            "5 click TutorialOkBtn1\n"
+            "8.5 click TutorialOkBtn2\n"
+            "12 click TutorialOkBtn3\n"
+            "16 invoke KivDemo.TaskComplete\n",
+            25);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    ASSERT_TRUE(run.state.is_object()) << run.result.out;
+    EXPECT_FALSE(run.Said("nothing to click")) << run.result.out;
+    EXPECT_EQ(run.state["scene"], "GamePlay");
+    EXPECT_EQ(run.state["session"]["Objectives"], 0);
+    EXPECT_TRUE(run.state["session"]["GameStatus"].is_null());
+    // Won at 16 s: the panel 1.5 s later, frozen one second after that.
+    EXPECT_DOUBLE_EQ(run.state["timeScale"].get<double>(), 0.0);
+    EXPECT_NEAR(run.state["time"].get<double>(), 16 + 1.5 + 1, kFrame + 1e-6);
+    auto progress = run.Progress();
+    EXPECT_EQ(progress["Level"], 2);
+    EXPECT_EQ(progress["Coins"], 200);
+    EXPECT_TRUE(run.Said("info: Reward # 0-> 200 Coins")) << run.result.out;
+}
+
+TEST(GameplayRun, TheWinPanelLeadsToTheNextLevel) {
+    GameplayRun run;
+    run.Run(1, 2,
+            "1 invoke KivDemo.TaskComplete\n"
+            "2 invoke KivDemo.TaskComplete\n"
+            "6 click NextBtn\n",
+            8);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_FALSE(run.Said("nothing to click")) << run.result.out;
+    EXPECT_EQ(run.state["session"]["CurrentLevel"], 2);
+    EXPECT_EQ(run.state["session"]["CurrentPlayer"], 2);
+    EXPECT_EQ(run.state["session"]["Objectives"], 2) << "level 2 is running";
+    EXPECT_DOUBLE_EQ(run.state["timeScale"].get<double>(), 1.0);
+    EXPECT_EQ(run.Progress()["Level"], 2);
+}
+
+TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
+    GameplayRun lost;
+    lost.Run(2, 1, "# nothing done: level 2 allows two minutes\n", 124);
+    ASSERT_EQ(lost.result.status, 0) << lost.result.out;
+    EXPECT_EQ(lost.state["session"]["GameStatus"], "Loose");
+    EXPECT_EQ(lost.state["session"]["Objectives"], 2);
+    EXPECT_DOUBLE_EQ(lost.state["timeScale"].get<double>(), 0.0);
+    // The last tick at 119 s after the first, the panel 1.5 s later, frozen one second after that.
+    EXPECT_NEAR(lost.state["time"].get<double>(), kFrame + 119 + 1.5 + 1, 1e-6);
+    EXPECT_EQ(lost.Progress()["Level"], 1);
+
+    // The failed panel's retry starts the level again.
+    GameplayRun retried;
+    retried.Run(2, 1, "123 click FailedRetryBtn\n", 124);
+    ASSERT_EQ(retried.result.status, 0) << retried.result.out;
+    EXPECT_FALSE(retried.Said("nothing to click")) << retried.result.out;
+    EXPECT_TRUE(retried.state["session"]["GameStatus"].is_null());
+    EXPECT_EQ(retried.state["session"]["Objectives"], 2);
+    EXPECT_DOUBLE_EQ(retried.state["timeScale"].get<double>(), 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "NavTestKit.h"
+
+using namespace engine;
+
+namespace {
+
+struct Mesh : ::testing::Test, navtest::Level {};
+
+TEST_F(Mesh, BakesFromStaticCollidersAndLeavesObstaclesOut) {
+    ASSERT_TRUE(nav->BuildFromScene());
+    const NavMesh& m = *nav->navMesh();
+    EXPECT_GT(m.polygonCount(), 0);
+    NavMeshHit hit;
+    ASSERT_TRUE(m.SamplePosition({-10, 0, 5}, hit, 1.0f));
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_NEAR(hit.position.x, -10.0f, 1e-3f);
+    // The wall's top is too narrow to stand on and its foot is kept an agent radius clear.
+    EXPECT_FALSE(m.SamplePosition({0, 3, 0}, hit, 0.3f));
+    ASSERT_TRUE(m.SamplePosition({0, 0, 0}, hit, 2.0f));
+    EXPECT_GE(std::abs(hit.position.x), 0.5f + 0.5f - 0.21f);
+}
+
+TEST_F(Mesh, PathsGoAroundTheWall) {
+    ASSERT_TRUE(nav->BuildFromScene());
+    NavMeshPath path;
+    ASSERT_TRUE(nav->CalculatePath({-10, 0, 0}, {10, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_GT(path.Length(), 2 * std::sqrt(100.0f + 64.0f) - 0.5f);
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        EXPECT_TRUE(navtest::ClearOfWall(path.corners[i - 1], path.corners[i], 0.5f)) << "leg " << i;
+    EXPECT_NEAR(path.corners.back().x, 10.0f, 1e-3f);
+}
+
+TEST_F(Mesh, TriggersBodiesAndDisabledCollidersAreNotWalkedOn) {
+    GameObject* crate = e->CreateGameObject("Crate");
+    crate->transform()->set_position({10, 1, 10});
+    crate->AddComponent<BoxCollider>()->set_size({4, 2, 4});
+    crate->AddComponent<Rigidbody>();
+    GameObject* zone = e->CreateGameObject("Zone");
+    zone->transform()->set_position({-10, 1, -10});
+    auto* z = zone->AddComponent<BoxCollider>();
+    z->set_size({4, 2, 4});
+    z->set_isTrigger(true);
+    e->Find("Wall")->GetComponent<BoxCollider>()->set_enabled(false);
+    NavMeshSources src = NavMeshSources::FromColliders(*e);
+    EXPECT_EQ(src.triangleCount(), 12u);  // the floor only
+}
+
+TEST(MeshBuild, BadGeometryIsRefusedWithAReason) {
+    std::string error;
+    NavMeshSources none;
+    EXPECT_EQ(NavMesh::Build(none, {}, &error), nullptr);
+    EXPECT_NE(error.find("no geometry"), std::string::npos);
+    NavMeshSources broken;
+    broken.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    broken.indices = {0, 1, 7};
+    EXPECT_EQ(NavMesh::Build(broken, {}, &error), nullptr);
+    EXPECT_NE(error.find("out of range"), std::string::npos);
+    NavMeshSources wall;
+    wall.AddBox({0, 5, 0}, {0.2f, 10, 0.2f});  // nothing an agent fits on
+    EXPECT_EQ(NavMesh::Build(wall, {}, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(MeshBuild, SceneWithoutGeometryLogsAnError) {
+    Engine e;
+    e.log().set_echo(false);
+    EXPECT_FALSE(e.service<Navigation>().BuildFromScene());
+    EXPECT_TRUE(e.log().Contains(LogLevel::Error, "could not be built"));
+}
+
+// A scene that bakes its mesh from a description during the background load, before the
+// objects exist, then builds the matching colliders.
+struct BakedScene : SceneBuilder {
+    std::shared_ptr<NavMesh> mesh;
+    int PrepareSteps() const override { return 2; }
+    void Prepare(Engine&, int step) override {
+        if (step != 1) return;
+        NavMeshSources src;
+        src.AddBox({0, -0.5f, 0}, {40, 1, 40});
+        src.AddBox({0, 1.5f, 0}, {1, 3, 16});
+        mesh = NavMesh::Build(src, {});
+    }
+    void Build(Engine& e) override {
+        navtest::BuildLevel(e);
+        e.service<Navigation>().SetNavMesh(mesh);
+        GameObject* g = e.CreateGameObject("Walker");
+        g->transform()->set_position({-10, 0, 0});
+        g->AddComponent<NavMeshAgent>()->SetDestination({10, 0, 0});
+    }
+};
+
+TEST(MeshBuild, BackgroundLoadBakesInAPrepareStep) {
+    Engine e;
+    e.log().set_echo(false);
+    BakedScene* scene = nullptr;
+    e.scenes().Register("GamePlay", [&] {
+        auto s = std::make_unique<BakedScene>();
+        scene = s.get();
+        return s;
+    });
+    auto op = e.scenes().LoadSceneAsync("GamePlay");
+    e.Step(1.0 / 60);
+    EXPECT_FALSE(op->isDone);
+    ASSERT_NE(scene, nullptr);
+    e.Step(1.0 / 60);  // the bake
+    ASSERT_NE(scene->mesh, nullptr);
+    const NavMesh* baked = scene->mesh.get();
+    EXPECT_FALSE(op->isDone);
+    e.Step(1.0 / 60);  // activation (the builder is gone after it)
+    EXPECT_TRUE(op->isDone);
+    EXPECT_TRUE(e.service<Navigation>().navMesh().get() == baked);
+    e.Advance(15.0);
+    EXPECT_NEAR(e.Find("Walker")->transform()->position().x, 10.0f, 0.05f);
+    EXPECT_FALSE(e.log().Contains("Navigation mesh built from"));  // no bake after activation
+}
+
+TEST(MeshBuild, AgentsWithoutAMeshGetOneBakedFromTheScene) {
+    navtest::Level level;
+    NavMeshAgent* a = level.Agent("Walker", {-10, 0, 0});
+    a->SetDestination({10, 0, 0});
+    level.e->Step(1.0 / 60);
+    EXPECT_NE(level.nav->navMesh(), nullptr);
+    EXPECT_TRUE(level.e->log().Contains(LogLevel::Info, "Navigation mesh built from"));
+    level.e->Advance(15.0);
+    EXPECT_NEAR(a->transform()->position().x, 10.0f, 0.05f);
+    // A new scene drops the old mesh.
+    level.e->scenes().LoadScene("MainMenu");
+    level.e->Step(1.0 / 60);
+    EXPECT_EQ(level.nav->navMesh(), nullptr);
+}
+
+}  // namespace

@@ -222,21 +222,16 @@ void BM_Agents50Frame(benchmark::State& state) {
     for (auto _ : state) w.e.Step(1.0 / 60.0);
 }
 
-// The same frame without agents moving: what the rest of the engine costs, for reference.
-void BM_EmptyFrame(benchmark::State& state) {
-    static Engine e;
-    for (auto _ : state) e.Step(1.0 / 60.0);
-}
-
 BENCHMARK(BM_RaycastEngine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RaycastBullet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavMeshBuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Agents50Frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's seconds per iteration for the figure lines.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text, so the figure lines that follow start clean.
+    FigureReporter() : ConsoleReporter(OO_None) {}
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)

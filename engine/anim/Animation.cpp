@@ -227,13 +227,10 @@ void Animation::Sample() {
         }
         if (justEnded) s.weight = 0.0f;
     }
+    // A property hook may remove clips: keep them alive while their curve names are in use.
     std::vector<ClipPtr> keep;
     for (auto& s : states_) keep.push_back(s.clip);
-    Ref<Animation> self(this);
-    for (auto& v : values) {
-        if (!self) return;
-        binder_.Apply(*gameObject(), *v.path, *v.property, v.sum / v.weight);
-    }
+    for (auto& v : values) binder_.Apply(*gameObject(), *v.path, *v.property, v.sum / v.weight);
 }
 
 }  // namespace engine

@@ -569,17 +569,16 @@ void Animator::Evaluate(float dt) {
     velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
     angularVelocity_ = dt > 0.0f ? tr->up() * (totalYaw * math::Deg2Rad / dt) : glm::vec3(0.0f);
 
-    // Hooks below may change anything, including this animator: keep copies and re-check.
+    // Hooks below may change anything, including this animator's controller: keep the clips
+    // alive and work from copies.
     Ref<Animator> self(this);
     GameObject* root = gameObject();
-    for (auto& v : finalValues_) {
-        binder_.Apply(*root, *v.path, *v.property, v.sum);
-        if (!self) return;
-    }
-    auto events = events_;
     ControllerPtr keepAlive = controller_;
+    auto values = finalValues_;
+    auto events = events_;
+    for (auto& v : values) binder_.Apply(*root, *v.path, *v.property, v.sum);
     for (auto& pe : events) {
-        if (!self || root->destroyed()) return;
+        if (!self || root->destroyed() || !root->activeInHierarchy()) return;
         int n = engine().SendMessage(root, pe.event->function, pe.event->parameter);
         if (n == 0)
             WarnOnce("ev:" + pe.event->function, "Animation event '" + pe.event->function + "' of clip " +

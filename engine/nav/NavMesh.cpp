@@ -86,7 +86,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     cfg.minRegionArea = static_cast<int>(s.minRegionArea);
     cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea);
     cfg.maxVertsPerPoly = 6;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+    // Recast also takes 0 here (no height samples), but this build of it crashes on that.
+    cfg.detailSampleDist = cfg.cs * std::max(0.9f, s.detailSampleDistance);
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -110,9 +111,20 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid.p, *chf.p))
         return fail("could not build the compact heightfield");
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p)) return fail("could not erode the walkable area");
-    if (!rcBuildDistanceField(&ctx, *chf.p)) return fail("could not build the distance field");
-    if (!rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return fail("could not build regions");
+    bool regions = false;
+    switch (s.partition) {
+        case NavMeshBuildSettings::Partition::Watershed:
+            if (!rcBuildDistanceField(&ctx, *chf.p)) return fail("could not build the distance field");
+            regions = rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+            break;
+        case NavMeshBuildSettings::Partition::Monotone:
+            regions = rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+            break;
+        case NavMeshBuildSettings::Partition::Layers:
+            regions = rcBuildLayerRegions(&ctx, *chf.p, 0, cfg.minRegionArea);
+            break;
+    }
+    if (!regions) return fail("could not build regions");
     Owned<rcContourSet, rcFreeContourSet> cset{rcAllocContourSet()};
     if (!cset.p || !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p))
         return fail("could not build contours");
@@ -169,6 +181,14 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     nm->boundsMin_ = glm::vec3(pmesh.p->bmin[0], pmesh.p->bmin[1], pmesh.p->bmin[2]);
     nm->boundsMax_ = glm::vec3(pmesh.p->bmax[0], pmesh.p->bmax[1], pmesh.p->bmax[2]);
     return nm;
+}
+
+std::future<NavMesh::BuildResult> NavMesh::BuildAsync(NavMeshSources sources, NavMeshBuildSettings settings) {
+    return std::async(std::launch::async, [src = std::move(sources), settings] {
+        BuildResult r;
+        r.mesh = Build(src, settings, &r.error);
+        return r;
+    });
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& p, NavMeshHit& hit, float maxDistance) const {

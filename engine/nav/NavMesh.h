@@ -1,6 +1,7 @@
 #pragma once
 // A baked navigation mesh (Recast) with its path queries (Detour). Build once per scene; agents
 // of the engine's Navigation service walk on it.
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,17 +17,21 @@ class dtQueryFilter;
 namespace engine {
 
 struct NavMeshBuildSettings {
+    // How walkable cells are split into regions: watershed gives the best polygons and is the
+    // slowest; monotone is fastest but makes long thin polygons; layers lies in between.
+    enum class Partition { Watershed, Monotone, Layers };
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
     float agentMaxClimb = 0.4f;   // step height
     float agentMaxSlope = 45.0f;  // degrees
-    float cellSize = 0.2f;        // horizontal voxel size; smaller is finer and slower
+    float cellSize = 0.25f;       // horizontal voxel size; smaller is finer and slower
+    Partition partition = Partition::Watershed;
     float cellHeight = 0.1f;
     float minRegionArea = 8.0f;   // in cells: smaller islands are dropped
     float mergeRegionArea = 20.0f;
     float maxEdgeLength = 12.0f;
     float maxSimplificationError = 1.3f;
-    float detailSampleDistance = 6.0f;
+    float detailSampleDistance = 6.0f;  // in cells; at least 0.9
     float detailSampleMaxError = 1.0f;
 };
 
@@ -53,6 +58,13 @@ public:
     // Null, with the reason in `error`, when the geometry has nothing walkable or the build fails.
     static std::shared_ptr<NavMesh> Build(const NavMeshSources& sources, const NavMeshBuildSettings& settings,
                                           std::string* error = nullptr);
+    // The same on a worker thread (a bake touches no engine state), for a background load that
+    // starts it in one prepare step and collects it in a later one.
+    struct BuildResult {
+        std::shared_ptr<NavMesh> mesh;
+        std::string error;
+    };
+    static std::future<BuildResult> BuildAsync(NavMeshSources sources, NavMeshBuildSettings settings);
 
     // The nearest point of the mesh within maxDistance of `point`.
     bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) const;

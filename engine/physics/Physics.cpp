@@ -163,6 +163,7 @@ void Physics::RemoveCollider(Collider* c) {
     --colliderCount_;
     ForgetPairs(c);
     if (c->object_) {
+        if (!c->isTrigger_) WakeBodiesNear(*c->object_);
         world_->removeCollisionObject(c->object_.get());
         c->object_.reset();
         standalone_.erase(std::remove(standalone_.begin(), standalone_.end(), c), standalone_.end());
@@ -178,6 +179,19 @@ void Physics::RemoveCollider(Collider* c) {
     c->body_ = nullptr;
     c->childIndex_ = -1;
     c->shape_.reset();
+}
+
+void Physics::WakeBodiesNear(const btCollisionObject& o) {
+    // Bullet does not wake a body whose support vanishes; a body resting on it would hang in the air.
+    btVector3 mn, mx;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
+    const btVector3 pad(0.1f, 0.1f, 0.1f);
+    mn -= pad, mx += pad;
+    for (Rigidbody* b : bodies_) {
+        btVector3 bmn, bmx;
+        b->body_->getAabb(bmn, bmx);
+        if (TestAabbAgainstAabb2(mn, mx, bmn, bmx)) b->body_->activate(true);
+    }
 }
 
 void Physics::ReattachSubtree(GameObject* root) {

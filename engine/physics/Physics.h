@@ -115,6 +115,7 @@ private:
     bool Registrable(const Collider* c) const;
     Rigidbody* BodyFor(const Collider* c) const;
     void ForgetPairs(const Collider* c);
+    void WakeBodiesNear(const btCollisionObject& o);
     void EnsureSynced();
     bool Accept(const Collider* c, unsigned layerMask, QueryTriggerInteraction q) const;
 

@@ -131,12 +131,18 @@ void AdManager::ShowSequence(int sequenceId) {
 
 bool AdManager::showAdNetwork(AdNetwork currNetwork) {
     switch (currNetwork) {
-        case AdNetwork::ADMOBINTERSTITIAL: return ShowAdmobInterstitial();
-        case AdNetwork::VIDEOADS: return ShowVideoAds();
-        case AdNetwork::FACEBOOKINTERSTITIAL: return ShowFbInterstitial();
-        case AdNetwork::VIDEOADSREWARDEDVIDEO: return ShowVideoAdsRewardedVideo(videoAdsRewardedPlacement);
-        case AdNetwork::FACEBOOKREWARDEDVIDEO: return ShowFbRewardedVideo();
-        default: return true;  // EMPTY, CHARTBOOST, CHARTBOOSTREWARDEDVIDEO: nothing to show
+        case AdNetwork::ADMOBINTERSTITIAL:
+            return ShowAdmobInterstitial();
+        case AdNetwork::VIDEOADS:
+            return ShowVideoAds();
+        case AdNetwork::FACEBOOKINTERSTITIAL:
+            return ShowFbInterstitial();
+        case AdNetwork::VIDEOADSREWARDEDVIDEO:
+            return ShowVideoAdsRewardedVideo(videoAdsRewardedPlacement);
+        case AdNetwork::FACEBOOKREWARDEDVIDEO:
+            return ShowFbRewardedVideo();
+        default:
+            return true;  // EMPTY, CHARTBOOST, CHARTBOOSTREWARDEDVIDEO: nothing to show
     }
 }
 
@@ -152,12 +158,21 @@ void AdManager::ShowDefaultFailover(AdNetwork current) {
 
 void AdManager::initAdNetwork(AdNetwork adNetwork) {
     switch (adNetwork) {
-        case AdNetwork::ADMOBINTERSTITIAL: initializeAdmobInterstitial(); break;
+        case AdNetwork::ADMOBINTERSTITIAL:
+            initializeAdmobInterstitial();
+            break;
         case AdNetwork::VIDEOADS:
-        case AdNetwork::VIDEOADSREWARDEDVIDEO: initializeVideoAds(); break;
-        case AdNetwork::FACEBOOKINTERSTITIAL: LoadFbInterstitial(); break;
-        case AdNetwork::FACEBOOKREWARDEDVIDEO: LoadFbRewardedVideo(); break;
-        default: break;
+        case AdNetwork::VIDEOADSREWARDEDVIDEO:
+            initializeVideoAds();
+            break;
+        case AdNetwork::FACEBOOKINTERSTITIAL:
+            LoadFbInterstitial();
+            break;
+        case AdNetwork::FACEBOOKREWARDEDVIDEO:
+            LoadFbRewardedVideo();
+            break;
+        default:
+            break;
     }
 }
 
@@ -171,8 +186,12 @@ void AdManager::AdCallbackhandler(plugins::ShowResult result) {
             ads::RefreshCharacterScreen();
             Say("Ad Finished. Rewarding player...");
             break;
-        case plugins::ShowResult::Skipped: Say("Ad skipped. Son, I am dissapointed in you"); break;
-        case plugins::ShowResult::Failed: Say("I swear this has never happened to me before"); break;
+        case plugins::ShowResult::Skipped:
+            Say("Ad skipped. Son, I am dissapointed in you");
+            break;
+        case plugins::ShowResult::Failed:
+            Say("I swear this has never happened to me before");
+            break;
     }
 }
 
@@ -181,7 +200,9 @@ void AdManager::AdCallbackhandler(plugins::ShowResult result) {
 void AdManager::initializeAdmobBanner() {
     if (initAdmobBanner) return;
     switch (admobBannerSize) {
-        case BannerSize::Banner: adMob->RequestBanner(admobBannerID, plugins::AdSize::Banner(), admobBannerPosition); break;
+        case BannerSize::Banner:
+            adMob->RequestBanner(admobBannerID, plugins::AdSize::Banner(), admobBannerPosition);
+            break;
         case BannerSize::MediumRectangle:
             adMob->RequestBanner(admobBannerID, plugins::AdSize::MediumRectangle(), admobBannerPosition);
             break;
@@ -308,7 +329,8 @@ void AdManager::LoadFbRewardedVideo() {
         m.engine().log().Warning("RewardedVideo ad failed to load with error: " + error);
         m.isLoadedRewarded = false;
     }));
-    rewardedVideoAd->onImpression.Set(OnMainThread<>([](AdManager& m) { m.Say("RewardedVideo ad logged impression."); }));
+    rewardedVideoAd->onImpression.Set(
+        OnMainThread<>([](AdManager& m) { m.Say("RewardedVideo ad logged impression."); }));
     rewardedVideoAd->onClick.Set(OnMainThread<>([](AdManager& m) { m.Say("RewardedVideo ad clicked."); }));
     rewardedVideoAd->onRewardValidated.Set(
         OnMainThread<>([](AdManager& m) { m.Say("Rewarded video ad validated by server"); }));

@@ -46,7 +46,9 @@ void AdMob::Attach(plugins::AdEvent<plugins::DisplayAd&, const Args&>& event, co
     });
 }
 
-plugins::AdRequest AdMob::createAdRequest() { return plugins::AdRequest::Builder().AddExtra("color_bg", "9B30FF").Build(); }
+plugins::AdRequest AdMob::createAdRequest() {
+    return plugins::AdRequest::Builder().AddExtra("color_bg", "9B30FF").Build();
+}
 
 void AdMob::RequestBanner(const std::string& adID, plugins::AdSize size, plugins::AdPosition position) {
     if (!engine_) {
@@ -110,7 +112,9 @@ void AdMob::HandleAdFailedToLoad(plugins::DisplayAd*, const plugins::AdFailedToL
 
 void AdMob::HandleAdOpened(plugins::DisplayAd*, const plugins::AdEventArgs&) { Info("HandleAdOpened event received"); }
 
-void AdMob::HandleAdClosing(plugins::DisplayAd*, const plugins::AdEventArgs&) { Info("HandleAdClosing event received"); }
+void AdMob::HandleAdClosing(plugins::DisplayAd*, const plugins::AdEventArgs&) {
+    Info("HandleAdClosing event received");
+}
 
 void AdMob::HandleAdClosed(plugins::DisplayAd*, const plugins::AdEventArgs&) { Info("HandleAdClosed event received"); }
 

@@ -1,7 +1,6 @@
 #include "game/ads/AdSettings.h"
 
 #include <initializer_list>
-
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -66,7 +65,8 @@ void ReadSequences(const json& j, AdSettings& out, std::vector<std::string>& err
             continue;
         }
         CheckMembers(s, where, {"id", "adSequence", "failOver", "skipFirst"}, warnings);
-        if (s.contains("id") && (!s.at("id").is_number_integer() || s.at("id").get<long long>() != static_cast<long long>(i)))
+        if (s.contains("id") &&
+            (!s.at("id").is_number_integer() || s.at("id").get<long long>() != static_cast<long long>(i)))
             errors.push_back(where + "id: must be " + std::to_string(i) + ", the entry's position");
         AdSequence seq;
         if (!s.contains("adSequence") || !s.at("adSequence").is_array()) {
@@ -96,8 +96,9 @@ void ReadBanner(const json& j, AdSettings& out, std::vector<std::string>& errors
         const json& v = j.at("size");
         auto size = v.is_string() ? BannerSizeFromName(v.get<std::string>()) : std::nullopt;
         if (!size)
-            errors.push_back("banner.size: must be one of \"Banner\", \"MediumRectangle\", \"IABBanner\", "
-                             "\"Leaderboard\", \"SmartBanner\"");
+            errors.push_back(
+                "banner.size: must be one of \"Banner\", \"MediumRectangle\", \"IABBanner\", "
+                "\"Leaderboard\", \"SmartBanner\"");
         else
             out.bannerSize = *size;
     }
@@ -112,8 +113,9 @@ void ReadBanner(const json& j, AdSettings& out, std::vector<std::string>& errors
                 found = true;
             }
         if (!found)
-            errors.push_back("banner.position: must be one of \"Top\", \"Bottom\", \"TopLeft\", \"TopRight\", "
-                             "\"BottomLeft\", \"BottomRight\", \"Center\"");
+            errors.push_back(
+                "banner.position: must be one of \"Top\", \"Bottom\", \"TopLeft\", \"TopRight\", "
+                "\"BottomLeft\", \"BottomRight\", \"Center\"");
     }
 }
 
@@ -151,9 +153,9 @@ void ReadAccounts(const json& j, AdSettings& out, std::vector<std::string>& erro
 
 AdSettings AdSettings::WithoutAds() {
     AdSettings s;
-    for (plugins::SandboxFormat* f : {&s.sandbox.banner, &s.sandbox.interstitial, &s.sandbox.placementInterstitial,
-                                      &s.sandbox.rewardedVideo, &s.sandbox.native,
-                                      static_cast<plugins::SandboxFormat*>(&s.sandbox.video)})
+    for (plugins::SandboxFormat* f :
+         {&s.sandbox.banner, &s.sandbox.interstitial, &s.sandbox.placementInterstitial, &s.sandbox.rewardedVideo,
+          &s.sandbox.native, static_cast<plugins::SandboxFormat*>(&s.sandbox.video)})
         f->fillRate = 0;
     s.sandbox.video.supported = false;
     return s;

@@ -1,7 +1,6 @@
 #include "game/ads/Kiv_CrossPromotion.h"
 
 #include <cmath>
-
 #include <pugixml.hpp>
 
 #include "engine/core/Engine.h"
@@ -57,7 +56,9 @@ void Kiv_CrossPromotion::Start() {
 bool Kiv_CrossPromotion::IsSafeBundleID(const std::string& id) {
     if (id.empty()) return false;
     // A leading letter or digit also rules out "." and "..".
-    const auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    const auto alnum = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    };
     if (!alnum(id.front())) return false;
     for (char c : id)
         if (!alnum(c) && c != '.' && c != '_' && c != '-') return false;
@@ -95,7 +96,8 @@ void Kiv_CrossPromotion::GetGames() {
         }
         const std::string bundleID = Trimmed(bundle.text().get());
         if (!IsSafeBundleID(bundleID)) {
-            engine().log().Warning(where + " has a bundle identifier that is not letters, digits, '.', '_' and '-' (\"" +
+            engine().log().Warning(where +
+                                   " has a bundle identifier that is not letters, digits, '.', '_' and '-' (\"" +
                                    bundleID + "\"); skipped");
             continue;
         }

@@ -53,7 +53,8 @@ void NativeAdScene::LoadAd() {
     nativeAd->onFailed.Set(OnMainThread<const std::string&>([](NativeAdScene& p, const std::string& error) {
         p.engine().log().Warning("Native ad failed to load with error: " + error);
     }));
-    nativeAd->onImpression.Set(OnMainThread<>([](NativeAdScene& p) { p.engine().log().Info("Native ad logged impression."); }));
+    nativeAd->onImpression.Set(
+        OnMainThread<>([](NativeAdScene& p) { p.engine().log().Info("Native ad logged impression."); }));
     nativeAd->onClick.Set(OnMainThread<>([](NativeAdScene& p) { p.engine().log().Info("Native ad clicked."); }));
     nativeAd->LoadAd();
     engine().log().Info("Native ad loading...");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -65,7 +64,8 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_vie
         p.Locked = e["locked"].get<bool>();
         entry.model = e.contains("model") && e["model"].is_string() ? e["model"].get<std::string>() : p.Name;
         if (auto c = e.find("colour"); c != e.end()) {
-            if (c->is_array() && c->size() == 3 && std::all_of(c->begin(), c->end(), [](const json& v) { return v.is_number(); }))
+            if (c->is_array() && c->size() == 3 &&
+                std::all_of(c->begin(), c->end(), [](const json& v) { return v.is_number(); }))
                 entry.colour = glm::vec3((*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>());
             else
                 log.Warning(at + "(" + p.Name + ") has a colour that is not three numbers; it is painted grey");

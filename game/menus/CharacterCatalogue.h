@@ -6,11 +6,10 @@
 // that is not an object, or a value of the wrong type, is skipped with an error. A file that cannot
 // be read or holds fewer than three robots is refused as a whole (an error) and the built-in
 // catalogue, the same three robots the game ships with, is used instead.
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "game/menus/PlayerAttributes.h"
 

@@ -40,12 +40,12 @@ Kiv_LevelSelection::Kiv_LevelSelection() {
 
 void Kiv_LevelSelection::Start() {
     engine::Engine& e = engine();
+    session::BindEngine(e);  // the ad request below looks for the manager through the session
     RequestAdSequence(1);
     if (engine::Image* bar = FillBar.get()) bar->set_fillAmount(0);
     e.time().set_timeScale(1);
     e.service<engine::Audio>().set_paused(false);
     if (engine::GameObject* l = LoadingScreen.get()) l->SetActive(false);
-    session::BindEngine(e);
     if (!GameManager::Instance().Initialized) InitializeGame();
     Kangerkhana();
     CacheButtons();
@@ -54,8 +54,7 @@ void Kiv_LevelSelection::Start() {
 
 void Kiv_LevelSelection::Update() {
     engine::Engine& e = engine();
-    if (e.application().platform() == engine::RuntimePlatform::Android &&
-        e.service<engine::Input>().GetKey("Escape")) {
+    if (e.application().platform() == engine::RuntimePlatform::Android && e.service<engine::Input>().GetKey("Escape")) {
         RequestAdSequence(0);
         e.scenes().LoadScene(SceneName(PreviousScene));
     }
@@ -83,7 +82,8 @@ void Kiv_LevelSelection::CacheButtons() {
                                    "\" has no level number for a name; it is left out of the levels");
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Numbered& a, const Numbered& b) { return a.number < b.number; });
     for (const Numbered& n : found) LevelButtons.emplace_back(n.button);
 
     for (size_t i = 0; i < LevelButtons.size(); ++i) {
@@ -138,7 +138,10 @@ void Kiv_LevelSelection::PlayLevel(int level) {
 engine::Routine Kiv_LevelSelection::LevelStart() {
     if (LoadingSequence) co_await engine::WaitForSeconds{3.0};
     async = engine().scenes().LoadSceneAsync(SceneName(NextScene));
-    co_await engine::WaitForLoad{async};
+    // A named awaiter: a temporary one holding a copied pointer is destroyed twice by some
+    // compilers when the routine is torn down while it waits.
+    engine::WaitForLoad loaded{async};
+    co_await loaded;
 }
 
 void Kiv_LevelSelection::BackBtn() { engine().scenes().LoadScene(SceneName(PreviousScene)); }

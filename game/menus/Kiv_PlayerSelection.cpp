@@ -75,7 +75,7 @@ void Kiv_PlayerSelection::StartSequence() {
     SetShown(Selection_UI.LoadingScreen, false);
     session::BindEngine(e);
     if (!GameManager::Instance().Initialized) InitializeGame();
-    const auto& saved = SaveData::Instance->players;
+    const auto& saved = SaveData::Instance ? SaveData::Instance->players : std::nullopt;
     if (saved && saved->size() >= Players.size())
         LocalLoadSavedPlayersData();
     else
@@ -94,8 +94,7 @@ void Kiv_PlayerSelection::Update() {
             bar->set_fillAmount(async->progress >= 0.9f ? 1.0f : async->progress);
     }
     engine::Engine& e = engine();
-    if (e.application().platform() == engine::RuntimePlatform::Android &&
-        e.service<engine::Input>().GetKey("Escape"))
+    if (e.application().platform() == engine::RuntimePlatform::Android && e.service<engine::Input>().GetKey("Escape"))
         SetShown(ExitDialogue, true);
 }
 
@@ -112,6 +111,7 @@ PlayerAttributes* Kiv_PlayerSelection::Shown() {
 }
 
 void Kiv_PlayerSelection::LocalSavePlayersData() {
+    if (!SaveData::Instance) return;
     std::vector<PlayerSaveableAttributes> entries;
     entries.reserve(Players.size());
     for (const PlayerAttributes& p : Players) entries.push_back({p.Name, p.rewardedVideoPrice, p.Locked});
@@ -120,6 +120,7 @@ void Kiv_PlayerSelection::LocalSavePlayersData() {
 }
 
 void Kiv_PlayerSelection::LocalLoadSavedPlayersData() {
+    if (!SaveData::Instance || !SaveData::Instance->players) return;
     const auto& saved = *SaveData::Instance->players;
     // Only entries with a catalogue partner: extra saved entries belong to no robot.
     const size_t n = std::min(saved.size(), Players.size());
@@ -174,7 +175,7 @@ void Kiv_PlayerSelection::Next() {
 
 void Kiv_PlayerSelection::BuyCurrentPlayerWithCashPrice() {
     PlayerAttributes* p = Shown();
-    if (!p) return;
+    if (!p || !SaveData::Instance) return;
     SaveData& save = *SaveData::Instance;
     if (save.Coins < p->cashPrice) {
         SetShown(Selection_UI.NotEnoughCoinsPnl, true);
@@ -237,7 +238,10 @@ void Kiv_PlayerSelection::PlayLevel() {
 engine::Routine Kiv_PlayerSelection::LevelStart() {
     if (LoadingSequence) co_await engine::WaitForSeconds{0.5};
     async = engine().scenes().LoadSceneAsync(SceneName(NextScene));
-    co_await engine::WaitForLoad{async};
+    // A named awaiter: a temporary one holding a copied pointer is destroyed twice by some
+    // compilers when the routine is torn down while it waits.
+    engine::WaitForLoad loaded{async};
+    co_await loaded;
 }
 
 void Kiv_PlayerSelection::BackBtn() {

@@ -9,8 +9,8 @@
 // with the next save).
 //
 // Rewarded videos: the ad manager pays 1000 coins for a finished one and then runs the character
-// screen hook, which the screen installs and which calls OnRewardedVideoFinished on Instance(); a video asked for here with MyRewardedVideo also counts
-// towards the shown robot's video unlock (RewardedVideoCompleted).
+// screen hook, which the screen installs and which calls OnRewardedVideoFinished on Instance(); a video asked for here
+// with MyRewardedVideo also counts towards the shown robot's video unlock (RewardedVideoCompleted).
 #include <memory>
 #include <vector>
 

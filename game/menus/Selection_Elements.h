@@ -11,7 +11,7 @@ namespace game {
 struct Selection_Elements {
     engine::Ref<engine::Image> lockedIndicator;  // shown while the shown robot is locked
     engine::Ref<engine::GameObject> LoadingScreen;
-    engine::Ref<engine::Image> FillBar;  // the loading bar
+    engine::Ref<engine::Image> FillBar;   // the loading bar
     engine::Ref<engine::Button> PlayBtn;  // shown only while the shown robot is unlocked
     engine::Ref<engine::GameObject> NextBtn;
     engine::Ref<engine::GameObject> PrevBtn;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "game/ads/AdManager.h"
+#include "game/ads/AdsConfig.h"
 #include "game/menus/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -18,12 +18,12 @@ StoreGamePlay::StoreGamePlay() {
     Bind("RewardedVideo", &StoreGamePlay::RewardedVideo);
 }
 
-plugins::VideoAdNetwork* StoreGamePlay::Network() { return &engine().service<plugins::AdNetworks>().video(); }
+// The game's clients, configured from its ad settings.
+plugins::VideoAdNetwork* StoreGamePlay::Network() { return &ads::Networks(engine()).video(); }
 
 void StoreGamePlay::Start() {
-    // The identifier is the ad manager's setting unless the scene gave one.
-    if (gameId.empty())
-        if (AdManager* ads = AdManager::Instance()) gameId = ads->aSVideoAdsID;
+    // The identifier is the game's ad setting unless the scene gave one.
+    if (gameId.empty()) gameId = ads::Settings(engine()).aSVideoAdsID;
     if (gameId.empty()) engine().log().Warning("StoreGamePlay: the video network has no game identifier");
     if (plugins::VideoAdNetwork* video = Network()) video->Initialize(gameId, testMode);
     UpdateCoins();

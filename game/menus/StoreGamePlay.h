@@ -25,7 +25,7 @@ public:
     // --- editor values ---
     engine::Ref<engine::Text> TotalcashText;
     engine::Ref<engine::Text> TotalCashTxtGamePlay;
-    std::string gameId;  // the video network's identifier of the game
+    std::string gameId;  // the video network's identifier of the game; empty: the ad settings' one
     bool testMode = true;
 
     void Start() override;

@@ -210,20 +210,20 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
     auto crate = Colour("Item", {0.85f, 0.55f, 0.2f, 1.0f});
 
     for (size_t i = 0; i < catalogue.levels.size(); ++i) {
-        const LevelCatalogue::Level& spec = catalogue.levels[i];
+        const LevelCatalogue::Level& entry = catalogue.levels[i];
         const std::string n = std::to_string(i + 1);
-        c.SpawnPoints.push_back(Marker(e, "SpawnPoint_" + n, spawns, spec.spawn));
+        c.SpawnPoints.push_back(Marker(e, "SpawnPoint_" + n, spawns, entry.spawn));
 
         Level_Data data;
         GameObject* level = e.CreateGameObject("Level_" + n);
         data.LevelObject = level;
-        for (const auto& obj : spec.objects)
+        for (const auto& obj : entry.objects)
             Block(e, obj.name, level, obj.box.position, obj.box.size, engine::MeshShape::Box, scenery);
 
-        for (size_t k = 0; k < spec.objectives.size(); ++k) {
+        for (size_t k = 0; k < entry.objectives.size(); ++k) {
             Objectives_Info objective;
-            objective.Instruction = spec.objectives[k].instruction;
-            if (const auto& box = spec.objectives[k].finishPoint) {
+            objective.Instruction = entry.objectives[k].instruction;
+            if (const auto& box = entry.objectives[k].finishPoint) {
                 GameObject* fp = e.CreateGameObject("FinishPoint_" + n + "_" + std::to_string(k + 1), level);
                 fp->transform()->set_position(box->position);
                 auto* trigger = fp->AddComponent<engine::BoxCollider>();
@@ -237,20 +237,20 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
             data.Objectives.push_back(std::move(objective));
         }
 
-        for (const auto& item : spec.items) {
+        for (const auto& item : entry.items) {
             GameObject* obj = Block(e, item.name, level, vec3(0.0f), vec3(1.0f), engine::MeshShape::Box, crate);
             GameObject* at = Marker(e, item.name + "Spawn", level, item.spawn);
             data.Items.push_back({obj, at->transform()});
         }
 
-        if (!spec.tutorial.empty()) BuildTutorial(e, level, spec.tutorial);
+        if (!entry.tutorial.empty()) BuildTutorial(e, level, entry.tutorial);
 
-        data.isTimeBased = spec.isTimeBased;
-        data.Minutes = spec.minutes;
-        data.Seconds = spec.seconds;
-        data.GiveReward = spec.giveReward;
-        data.RewardLevels = spec.rewardLevels;
-        data.LevelDetails = spec.details;
+        data.isTimeBased = entry.isTimeBased;
+        data.Minutes = entry.minutes;
+        data.Seconds = entry.seconds;
+        data.GiveReward = entry.giveReward;
+        data.RewardLevels = entry.rewardLevels;
+        data.LevelDetails = entry.details;
         level->SetActive(false);  // the controller keeps only the level being played
         c.Levels.push_back(std::move(data));
     }

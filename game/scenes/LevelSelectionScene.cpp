@@ -1,5 +1,7 @@
 #include "game/scenes/LevelSelectionScene.h"
 
+#include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -59,8 +62,8 @@ void BuildMap(engine::Engine& e) {
         const glm::vec2 a = kLevelSpots[i], b = kLevelSpots[i + 1];
         const glm::vec2 mid = (a + b) * 0.5f;
         const glm::vec2 d = b - a;
-        GameObject* road = Shape(e, "Road" + std::to_string(i + 1), map, engine::MeshShape::Box,
-                                 {mid.x, 0.02f, mid.y}, {0.25f, 0.02f, glm::length(d)}, {0.2f, 0.2f, 0.2f, 1});
+        GameObject* road = Shape(e, "Road" + std::to_string(i + 1), map, engine::MeshShape::Box, {mid.x, 0.02f, mid.y},
+                                 {0.25f, 0.02f, glm::length(d)}, {0.2f, 0.2f, 0.2f, 1});
         road->transform()->set_rotation(engine::math::Euler(0, glm::degrees(std::atan2(d.x, d.y)), 0));
     }
 }
@@ -75,8 +78,11 @@ void BuildLevelSelectionScene(engine::Engine& e) {
     cameraObj->transform()->set_rotation(engine::math::Euler(90, 0, 0));
     auto* camera = cameraObj->AddComponent<engine::Camera>();
     camera->orthographic = true;
-    camera->orthographicSize = 6.0f;
+    camera->orthographicSize = 7.0f;
     camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    GameObject* sun = e.CreateGameObject("Light");
+    sun->transform()->set_rotation(engine::math::Euler(60, 30, 0));
+    sun->AddComponent<engine::Light>();
     BuildMap(e);
 
     GameObject* clickObj = e.CreateGameObject("ButtonClick");
@@ -85,7 +91,7 @@ void BuildLevelSelectionScene(engine::Engine& e) {
     click->playOnAwake = false;
 
     GameObject* canvas = MakeCanvas(e, "LevelSelectionCanvas");
-    engine::Text* title = Label(e, "Title", canvas, "CHOOSE A MISSION", 80, Anchor::Top, {0, -80}, {1200, 120});
+    engine::Text* title = Label(e, "Title", canvas, "CHOOSE A MISSION", 80, Anchor::Top, {0, -40}, {1200, 120});
     title->fontStyle = engine::FontStyle::Bold;
 
     // The panel has no graphic of its own, so the map under it can be dragged between the buttons.
@@ -105,7 +111,7 @@ void BuildLevelSelectionScene(engine::Engine& e) {
         pin->worldPosition = {kLevelSpots[i].x, 0.0f, kLevelSpots[i].y};
     }
 
-    engine::Button* back = MakeButton(e, "BackBtn", canvas, "BACK", Anchor::TopLeft, {150, -80}, {240, 110}, kQuiet);
+    engine::Button* back = MakeButton(e, "BackBtn", canvas, "BACK", Anchor::TopLeft, {40, -40}, {240, 110}, kQuiet);
 
     GameObject* loading = Cover(e, "LoadingScreen", canvas, kBackground)->gameObject();
     Label(e, "LoadingText", loading, "LOADING...", 70, Anchor::Center, {0, 80}, {1000, 120});

@@ -50,7 +50,7 @@ void BuildMainMenuScene(engine::Engine& e) {
 
     engine::GameObject* canvas = MakeCanvas(e, "MainMenuCanvas");
     Cover(e, "Background", canvas, kBackground);
-    engine::Text* title = Label(e, "Title", canvas, "IRONFOLD", 150, Anchor::Top, {0, -170}, {1400, 200});
+    engine::Text* title = Label(e, "Title", canvas, "IRONFOLD", 150, Anchor::Top, {0, -110}, {1400, 200});
     title->fontStyle = engine::FontStyle::Bold;
     title->color = kAccent;
 
@@ -58,18 +58,18 @@ void BuildMainMenuScene(engine::Engine& e) {
     bind(MakeButton(e, "PlayBtn", canvas, "PLAY", Anchor::Center, {0, -20}, {520, 150}), "PlayBtn");
 
     // Small buttons along the bottom edge.
-    bind(MakeButton(e, "MoreGamesBtn", canvas, "More games", Anchor::BottomLeft, {230, 90}, {380, 100}, kQuiet),
+    bind(MakeButton(e, "MoreGamesBtn", canvas, "More games", Anchor::BottomLeft, {40, 50}, {320, 100}, kQuiet),
          "MoreFunBtn");
-    bind(MakeButton(e, "PrivacyBtn", canvas, "Privacy", Anchor::Bottom, {-210, 90}, {360, 100}, kQuiet), "Privacy");
-    bind(MakeButton(e, "TermsBtn", canvas, "Terms", Anchor::Bottom, {210, 90}, {360, 100}, kQuiet), "Terms");
-    bind(MakeButton(e, "ResetBtn", canvas, "Reset progress", Anchor::BottomRight, {-230, 90}, {380, 100}, kQuiet),
+    bind(MakeButton(e, "PrivacyBtn", canvas, "Privacy", Anchor::Bottom, {-180, 50}, {320, 100}, kQuiet), "Privacy");
+    bind(MakeButton(e, "TermsBtn", canvas, "Terms", Anchor::Bottom, {180, 50}, {320, 100}, kQuiet), "Terms");
+    bind(MakeButton(e, "ResetBtn", canvas, "Reset progress", Anchor::BottomRight, {-40, 50}, {320, 100}, kQuiet),
          "ResetSaveData");
 
     // Round buttons in the top corners.
-    engine::Button* rate = MakeButton(e, "RateBtn", canvas, "Rate us", Anchor::TopRight, {-170, -90}, {280, 110});
+    engine::Button* rate = MakeButton(e, "RateBtn", canvas, "Rate us", Anchor::TopRight, {-40, -40}, {280, 110});
     bind(rate, "ShowRateUs");
-    engine::Button* help = MakeButton(e, "HelpBtn", canvas, "Help", Anchor::TopLeft, {130, -90}, {200, 110}, kQuiet);
-    engine::Button* quit = MakeButton(e, "QuitBtn", canvas, "Quit", Anchor::TopLeft, {360, -90}, {200, 110}, kQuiet);
+    engine::Button* help = MakeButton(e, "HelpBtn", canvas, "Help", Anchor::TopLeft, {40, -40}, {200, 110}, kQuiet);
+    engine::Button* quit = MakeButton(e, "QuitBtn", canvas, "Quit", Anchor::TopLeft, {270, -40}, {200, 110}, kQuiet);
 
     // Help panel.
     engine::GameObject* helpScreen = Cover(e, "HelpScreen", canvas)->gameObject();
@@ -86,13 +86,13 @@ void BuildMainMenuScene(engine::Engine& e) {
     engine::GameObject* consentWindow =
         Panel(e, "GDPRWindow", consent, Anchor::Center, {0, 0}, {1300, 700})->gameObject();
     Label(e, "GDPRTitle", consentWindow, "Your privacy", 70, Anchor::Top, {0, -80}, {1200, 100});
-    Label(e, "GDPRText", consentWindow, kConsentText, 40, Anchor::Center, {0, 30}, {1200, 300});
-    bind(MakeButton(e, "GDPRPrivacyBtn", consentWindow, "Privacy policy", Anchor::Bottom, {-420, 230}, {400, 90},
+    Label(e, "GDPRText", consentWindow, kConsentText, 40, Anchor::Center, {0, 60}, {1200, 260});
+    bind(MakeButton(e, "GDPRPrivacyBtn", consentWindow, "Privacy policy", Anchor::Bottom, {-330, 200}, {400, 90},
                     kQuiet),
          "Privacy");
-    bind(MakeButton(e, "GDPRTermsBtn", consentWindow, "Terms of use", Anchor::Bottom, {420, 230}, {400, 90}, kQuiet),
+    bind(MakeButton(e, "GDPRTermsBtn", consentWindow, "Terms of use", Anchor::Bottom, {330, 200}, {400, 90}, kQuiet),
          "Terms");
-    engine::Button* accept = MakeButton(e, "AcceptBtn", consentWindow, "Accept", Anchor::Bottom, {0, 90}, {420, 120});
+    engine::Button* accept = MakeButton(e, "AcceptBtn", consentWindow, "Accept", Anchor::Bottom, {0, 50}, {420, 120});
     bind(accept, "Accept");
     ShowOnClick(accept, consent, false);
 

@@ -2,10 +2,9 @@
 // Small builders for the menu scenes' widgets, so a scene reads as its layout: a canvas, panels,
 // labels, buttons with a caption, filled bars, and the "show or hide that object" wiring that an
 // editor would put on a button.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"

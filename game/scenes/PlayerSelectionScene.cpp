@@ -56,8 +56,8 @@ GameObject* DisplayModel(engine::Engine& e, const CharacterCatalogue::Entry& rob
     // The name travels with the model: its own canvas shows and hides with it.
     GameObject* nameCanvas = MakeCanvas(e, "NameCanvas", 1);
     nameCanvas->transform()->SetParent(model->transform(), false);
-    engine::Text* name = Label(e, "RobotName", nameCanvas, robot.attributes.Name, 90, Anchor::Top, {0, -170},
-                               {900, 120});
+    engine::Text* name =
+        Label(e, "RobotName", nameCanvas, robot.attributes.Name, 90, Anchor::Top, {0, -170}, {900, 120});
     name->fontStyle = engine::FontStyle::Bold;
     name->color = glm::vec4(robot.colour, 1.0f) * 0.5f + glm::vec4(0.5f);
     return model;
@@ -68,7 +68,7 @@ GameObject* DisplayModel(engine::Engine& e, const CharacterCatalogue::Entry& rob
 void BuildPlayerSelectionScene(engine::Engine& e) {
     GameObject* cameraObj = e.CreateGameObject("Main Camera");
     cameraObj->tag = "MainCamera";
-    cameraObj->transform()->set_position({1.2f, 1.8f, -5.5f});
+    cameraObj->transform()->set_position({-1.0f, 1.6f, -5.5f});
     cameraObj->transform()->set_rotation(engine::math::Euler(8, 0, 0));
     cameraObj->AddComponent<engine::Camera>()->clearFlags = engine::CameraClearFlags::SolidColor;
     GameObject* sun = e.CreateGameObject("Light");
@@ -95,29 +95,29 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     auto bind = [screen](engine::Button* b, const char* op) { b->onClick.AddBinding(screen, op); };
 
     GameObject* canvas = MakeCanvas(e, "PlayerSelectionCanvas");
-    bind(MakeButton(e, "BackBtn", canvas, "BACK", Anchor::TopLeft, {150, -80}, {240, 110}, kQuiet), "BackBtn");
+    bind(MakeButton(e, "BackBtn", canvas, "BACK", Anchor::TopLeft, {40, -40}, {240, 110}, kQuiet), "BackBtn");
 
     // Balance and the store, top right.
-    engine::Image* wallet = Panel(e, "Wallet", canvas, Anchor::TopRight, {-330, -80}, {380, 100});
+    engine::Image* wallet = Panel(e, "Wallet", canvas, Anchor::TopRight, {-160, -40}, {380, 100});
     wallet->raycastTarget = false;
-    Panel(e, "WalletIcon", wallet->gameObject(), Anchor::Left, {55, 0}, {70, 70}, glm::vec4(1.0f))->sprite =
+    Panel(e, "WalletIcon", wallet->gameObject(), Anchor::Left, {20, 0}, {70, 70}, glm::vec4(1.0f))->sprite =
         e.resources().LoadSprite("Store/Coins");
-    ui.TotalcashText = Label(e, "TotalcashText", wallet->gameObject(), "0", 54, Anchor::Right, {-130, 0}, {240, 90},
+    ui.TotalcashText = Label(e, "TotalcashText", wallet->gameObject(), "0", 54, Anchor::Right, {-20, 0}, {260, 90},
                              engine::TextAnchor::MiddleRight);
-    engine::Button* storeBtn = MakeButton(e, "StoreBtn", canvas, "+", Anchor::TopRight, {-80, -80}, {100, 100});
+    engine::Button* storeBtn = MakeButton(e, "StoreBtn", canvas, "+", Anchor::TopRight, {-40, -40}, {100, 100});
 
     // The five attributes, left.
-    GameObject* stats = Panel(e, "StatsPanel", canvas, Anchor::Left, {330, -20}, {560, 520})->gameObject();
+    GameObject* stats = Panel(e, "StatsPanel", canvas, Anchor::Left, {40, -20}, {560, 520})->gameObject();
     stats->GetComponent<engine::Image>()->raycastTarget = false;
     const char* names[] = {"SPEED", "HANDLING", "ACCELERATION", "AIMING", "POWER"};
     engine::Ref<engine::Image>* bars[] = {&ui.Speed_Bar, &ui.Handling_Bar, &ui.Acceleration_Bar, &ui.Aiming_Bar,
                                           &ui.Power_Bar};
     const char* barNames[] = {"Speed_Bar", "Handling_Bar", "Acceleration_Bar", "Aiming_Bar", "Power_Bar"};
     for (int i = 0; i < 5; ++i) {
-        const float y = -60.0f - 95.0f * static_cast<float>(i);
-        Label(e, std::string(barNames[i]) + "Label", stats, names[i], 32, Anchor::TopLeft, {150, y}, {260, 40},
+        const float y = -30.0f - 95.0f * static_cast<float>(i);
+        Label(e, std::string(barNames[i]) + "Label", stats, names[i], 32, Anchor::TopLeft, {30, y}, {500, 40},
               engine::TextAnchor::MiddleLeft);
-        *bars[i] = MakeBar(e, barNames[i], stats, Anchor::TopLeft, {280, y - 40}, {500, 26});
+        *bars[i] = MakeBar(e, barNames[i], stats, Anchor::TopLeft, {30, y - 45}, {500, 26});
     }
 
     // Browsing, bottom centre.
@@ -129,21 +129,22 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     ui.NextBtn = next->gameObject();
 
     // Play or unlock, bottom right; the price is on the unlock button.
-    engine::Button* play = MakeButton(e, "PlayBtn", canvas, "PLAY", Anchor::BottomRight, {-260, 120}, {420, 140});
+    engine::Button* play = MakeButton(e, "PlayBtn", canvas, "PLAY", Anchor::BottomRight, {-40, 60}, {420, 140});
     bind(play, "PlayLevel");
     ui.PlayBtn = play;
-    engine::Button* buy = MakeButton(e, "BuyBtn", canvas, "", Anchor::BottomRight, {-260, 120}, {420, 140});
-    Label(e, "Label", buy->gameObject(), "UNLOCK", 44, Anchor::Top, {0, -35}, {400, 60})->fontStyle =
+    engine::Button* buy = MakeButton(e, "BuyBtn", canvas, "", Anchor::BottomRight, {-40, 60}, {420, 140});
+    Label(e, "Label", buy->gameObject(), "UNLOCK", 44, Anchor::Top, {0, -10}, {400, 60})->fontStyle =
         engine::FontStyle::Bold;
-    ui.CarPriceCoins = Label(e, "CarPriceCoins", buy->gameObject(), "0", 40, Anchor::Bottom, {0, 35}, {400, 60});
+    ui.CarPriceCoins = Label(e, "CarPriceCoins", buy->gameObject(), "0", 40, Anchor::Bottom, {0, 10}, {400, 60});
     bind(buy, "BuyCurrentPlayerWithCashPrice");
     ui.buyWithCashBtn = buy->gameObject();
-    engine::Image* lockMark = Panel(e, "LockedIndicator", canvas, Anchor::Center, {150, 60}, {150, 150}, glm::vec4(1.0f));
+    engine::Image* lockMark =
+        Panel(e, "LockedIndicator", canvas, Anchor::Center, {150, 60}, {150, 150}, glm::vec4(1.0f));
     lockMark->sprite = e.resources().LoadSprite("Store/Lock");
     lockMark->raycastTarget = false;
     ui.lockedIndicator = lockMark;
 
-    bind(MakeButton(e, "WatchVideoBtn", canvas, "VIDEO: +1000", Anchor::BottomLeft, {260, 120}, {420, 120}, kQuiet),
+    bind(MakeButton(e, "WatchVideoBtn", canvas, "VIDEO: +1000", Anchor::BottomLeft, {40, 60}, {420, 120}, kQuiet),
          "MyRewardedVideo");
 
     // Outcome panels of an unlock, shown for a moment.
@@ -154,8 +155,8 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     unlocked->SetActive(false);
     GameObject* poor = Cover(e, "NotEnoughCoinsPnl", canvas)->gameObject();
     Panel(e, "NotEnoughCoinsWindow", poor, Anchor::Center, {0, 0}, {1200, 400});
-    Label(e, "NotEnoughCoinsText", poor, "Not enough coins.\nWatch a video for 1000 coins.", 56, Anchor::Center,
-          {0, 0}, {1150, 250});
+    Label(e, "NotEnoughCoinsText", poor, "Not enough coins.\nWatch a video for 1000 coins.", 56, Anchor::Center, {0, 0},
+          {1150, 250});
     ui.NotEnoughCoinsPnl = poor;
     poor->SetActive(false);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsConfig.h"
 #include "game/session/Kiv_SplashScreen.h"
 
 namespace game {
@@ -98,8 +99,8 @@ void BuildSplashScene(engine::Engine& e) {
     splash->NextScene = Scenes::MainMenu;
     splash->WaitTime = 1.5f;
 
-    // What must exist before the first ad request (the ad manager, which survives scene loads)
-    // is created here too, with the ads.
+    // The ad manager must exist before the first ad request; it survives every later load.
+    ads::CreateAdManager(e);
 }
 
 }  // namespace game

@@ -18,13 +18,13 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
     CoinStorePanel out;
     out.panel = Cover(e, "StorePanel", canvas)->gameObject();
     out.window = Panel(e, "StoreWindow", out.panel, Anchor::Center, {0, 0}, {1500, 860})->gameObject();
-    engine::Text* title = Label(e, "StoreTitle", out.window, "COIN STORE", 80, Anchor::Top, {0, -80}, {1000, 110});
+    engine::Text* title = Label(e, "StoreTitle", out.window, "COIN STORE", 80, Anchor::Top, {0, -40}, {800, 110});
     title->fontStyle = engine::FontStyle::Bold;
-    Panel(e, "StoreCoinsIcon", out.window, Anchor::TopRight, {-420, -80}, {70, 70}, glm::vec4(1.0f))->sprite =
+    Panel(e, "StoreCoinsIcon", out.window, Anchor::TopRight, {-420, -50}, {70, 70}, glm::vec4(1.0f))->sprite =
         e.resources().LoadSprite("Store/Coins");
-    out.coins = Label(e, "StoreCoinsText", out.window, "0", 56, Anchor::TopRight, {-220, -80}, {300, 90},
+    out.coins = Label(e, "StoreCoinsText", out.window, "0", 56, Anchor::TopRight, {-150, -40}, {260, 90},
                       engine::TextAnchor::MiddleLeft);
-    out.close = MakeButton(e, "StoreCloseBtn", out.window, "X", Anchor::TopRight, {-60, -60}, {90, 90}, kQuiet);
+    out.close = MakeButton(e, "StoreCloseBtn", out.window, "X", Anchor::TopRight, {-30, -30}, {90, 90}, kQuiet);
 
     out.store = out.panel->AddComponent<Kiv_StoreManager>();
     out.store->Coins = out.coins;
@@ -33,14 +33,15 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
     for (size_t i = 0; i < items.size(); ++i) {
         const StoreItemSpec& spec = items[i];
         engine::Image* face = Panel(e, "StoreItem" + std::to_string(i + 1), out.window, Anchor::Center,
-                                    {first + spacing * static_cast<float>(i), -20}, {400, 480}, kQuiet);
+                                    {first + spacing * static_cast<float>(i), 20}, {400, 480}, kQuiet);
         auto* button = face->gameObject()->AddComponent<engine::Button>();
         button->targetGraphic = face;
-        Label(e, "Name", face->gameObject(), "", 44, Anchor::Top, {0, -60}, {380, 80});
-        engine::Image* icon = Panel(e, "Icon", face->gameObject(), Anchor::Center, {0, 10}, {180, 180}, glm::vec4(1.0f));
+        Label(e, "Name", face->gameObject(), "", 44, Anchor::Top, {0, -30}, {380, 80});
+        engine::Image* icon =
+            Panel(e, "Icon", face->gameObject(), Anchor::Center, {0, 10}, {180, 180}, glm::vec4(1.0f));
         icon->raycastTarget = false;
         icon->preserveAspect = true;
-        Label(e, "Price", face->gameObject(), "", 48, Anchor::Bottom, {0, 60}, {380, 80})->color = kAccent;
+        Label(e, "Price", face->gameObject(), "", 48, Anchor::Bottom, {0, 30}, {380, 80})->color = kAccent;
 
         VirtualItem item;
         item.Name = spec.name;
@@ -59,20 +60,20 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
 GamePlayStore AddGamePlayStore(engine::Engine& e, GameObject* hudCanvas, engine::Behaviour* gameController) {
     GamePlayStore out;
     // The balance on the gameplay screen, with the button that opens the store beside it.
-    engine::Image* coinsBox = Panel(e, "CoinsHud", hudCanvas, Anchor::TopRight, {-700, -60}, {300, 90}, kPanel);
+    engine::Image* coinsBox = Panel(e, "CoinsHud", hudCanvas, Anchor::TopRight, {-150, -180}, {300, 90}, kPanel);
     coinsBox->raycastTarget = false;
-    Panel(e, "CoinsHudIcon", coinsBox->gameObject(), Anchor::Left, {50, 0}, {60, 60}, glm::vec4(1.0f))->sprite =
+    Panel(e, "CoinsHudIcon", coinsBox->gameObject(), Anchor::Left, {15, 0}, {60, 60}, glm::vec4(1.0f))->sprite =
         e.resources().LoadSprite("Store/Coins");
-    engine::Text* hudCoins = Label(e, "TotalCashTxtGamePlay", coinsBox->gameObject(), "0", 48, Anchor::Right,
-                                   {-110, 0}, {200, 80}, engine::TextAnchor::MiddleRight);
-    out.openButton = MakeButton(e, "StoreBtn", hudCanvas, "+", Anchor::TopRight, {-510, -60}, {90, 90});
+    engine::Text* hudCoins = Label(e, "TotalCashTxtGamePlay", coinsBox->gameObject(), "0", 48, Anchor::Right, {-20, 0},
+                                   {200, 80}, engine::TextAnchor::MiddleRight);
+    out.openButton = MakeButton(e, "StoreBtn", hudCanvas, "+", Anchor::TopRight, {-40, -180}, {90, 90});
 
-    CoinStorePanel store = BuildCoinStorePanel(
-        e, hudCanvas,
-        {{"Health Refill", "health_refill", 1000, 100, "Store/Health"}, {"1000 Coins", "coins_video", 0, 1000, "Store/Coins"}});
+    CoinStorePanel store = BuildCoinStorePanel(e, hudCanvas,
+                                               {{"Health Refill", "health_refill", 1000, 100, "Store/Health"},
+                                                {"1000 Coins", "coins_video", 0, 1000, "Store/Coins"}});
     out.panel = store.panel;
-    engine::Button* video = MakeButton(e, "StoreVideoBtn", store.window, "WATCH VIDEO: +1000", Anchor::Bottom,
-                                       {0, 70}, {620, 100});
+    engine::Button* video =
+        MakeButton(e, "StoreVideoBtn", store.window, "WATCH VIDEO: +1000", Anchor::Bottom, {0, 40}, {620, 100});
 
     GameObject* displayObj = Widget(e, "StoreGamePlay", hudCanvas);
     out.display = displayObj->AddComponent<StoreGamePlay>();

@@ -9,10 +9,9 @@
 // game through the gameplay controller's StorePlay and opens the panel, the panel with its
 // rewarded-video button "StoreVideoBtn" and a health refill item, and StoreGamePlay on an
 // always-active object so it starts with the scene.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine {
 class Behaviour;

@@ -10,7 +10,8 @@
 // place as an empty level (no objectives, no rewards), so the levels after it keep their numbers.
 // Unknown members are reported as warnings, since they are usually misspelt ones.
 //
-// Format (every member but "spawn" may be left out):
+// Format (every member but "spawn" may be left out; a box's position is its centre, a spawn's or
+// an item's the point it stands on, headings in degrees about +Y):
 //   { "gameOverReasons": [ { "reason": TEXT, "icon": SPRITE PATH } ],
 //     "levels": [ { "name": TEXT,
 //                   "spawn": { "position": [x, y, z], "heading": DEGREES },

@@ -13,8 +13,7 @@ class DisplayAdNetwork {
 public:
     virtual ~DisplayAdNetwork() = default;
 
-    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size,
-                                                     AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
     virtual std::shared_ptr<DisplayInterstitial> CreateInterstitial(const std::string& adUnitId) = 0;
 };
 

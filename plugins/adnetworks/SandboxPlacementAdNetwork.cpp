@@ -54,9 +54,10 @@ public:
     void LoadAd() override {
         SandboxFormat settings;
         bool validated = true;
-        const bool fills = core_->Load(kRewarded ? "rewardedVideo" : "interstitial", this->placementId(),
-                                       kRewarded ? &SandboxSettings::rewardedVideo : &SandboxSettings::placementInterstitial,
-                                       settings, &validated);
+        const bool fills =
+            core_->Load(kRewarded ? "rewardedVideo" : "interstitial", this->placementId(),
+                        kRewarded ? &SandboxSettings::rewardedVideo : &SandboxSettings::placementInterstitial, settings,
+                        &validated);
         uint64_t generation;
         {
             std::lock_guard lock(mutex_);
@@ -91,10 +92,11 @@ public:
             state_ = State::Showing;
             showFor = showSeconds_;
             std::weak_ptr<SandboxFullScreen> weak = this->shared_from_this();
-            shownId_ = core_->screen->Open({0, "placement", kRewarded ? "rewardedVideo" : "interstitial", this->placementId()},
-                                           [weak](SandboxEnding how) {
-                                               if (auto self = weak.lock()) self->End(how);
-                                           });
+            shownId_ =
+                core_->screen->Open({0, "placement", kRewarded ? "rewardedVideo" : "interstitial", this->placementId()},
+                                    [weak](SandboxEnding how) {
+                                        if (auto self = weak.lock()) self->End(how);
+                                    });
         }
         core_->After(0, [self = this->shared_from_this()] {
             if (self->IsValid()) self->onImpression.Raise();
@@ -167,8 +169,8 @@ public:
     }
     void LoadAd() override {
         SandboxFormat settings;
-        const bool fills = core_->Load(isBanner() ? "nativeBanner" : "native", placementId(), &SandboxSettings::native,
-                                       settings);
+        const bool fills =
+            core_->Load(isBanner() ? "nativeBanner" : "native", placementId(), &SandboxSettings::native, settings);
         uint64_t generation;
         {
             std::lock_guard lock(mutex_);

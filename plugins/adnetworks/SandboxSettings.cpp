@@ -1,7 +1,6 @@
 #include "plugins/adnetworks/SandboxSettings.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 namespace plugins {

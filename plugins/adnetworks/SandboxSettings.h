@@ -12,11 +12,10 @@
 //     "video": { "supported": true, "defaultPlacement": "video", "placements": ["video", "rewardedVideo"],
 //                "result": "Finished", "repeatResult": false, ...format members... } }
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <random>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "plugins/adnetworks/VideoAdNetwork.h"
 

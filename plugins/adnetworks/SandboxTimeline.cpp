@@ -34,7 +34,12 @@ void SandboxTimeline::Stop() {
 
 double SandboxTimeline::now() const {
     std::lock_guard lock(mutex_);
-    return now_;
+    return BaseLocked();
+}
+
+double SandboxTimeline::BaseLocked() const {
+    // Work delivered at a moment schedules relative to that moment, not to where the clock went.
+    return std::this_thread::get_id() == thread_.get_id() ? deliveringAt_ : now_;
 }
 
 size_t SandboxTimeline::pendingCount() const {
@@ -51,7 +56,7 @@ void SandboxTimeline::After(double delay, Task task) {
     if (!task) return;
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    items_.push_back({now_ + std::max(0.0, delay), nextOrder_++, std::move(task)});
+    items_.push_back({BaseLocked() + std::max(0.0, delay), nextOrder_++, std::move(task)});
 }
 
 bool SandboxTimeline::HasDueLocked() const {
@@ -68,8 +73,7 @@ bool SandboxTimeline::AdvanceTo(double time) {
     if (finished_ == requested_ && !HasDueLocked()) return true;
     const uint64_t ticket = ++requested_;
     wake_.notify_one();
-    return idle_.wait_for(lock, std::chrono::duration<double>(timeout_),
-                          [&] { return stop_ || finished_ >= ticket; });
+    return idle_.wait_for(lock, std::chrono::duration<double>(timeout_), [&] { return stop_ || finished_ >= ticket; });
 }
 
 void SandboxTimeline::Run() {
@@ -82,11 +86,11 @@ void SandboxTimeline::Run() {
             auto next = items_.end();
             for (auto it = items_.begin(); it != items_.end(); ++it)
                 if (it->due <= now_ + kEpsilon &&
-                    (next == items_.end() || it->due < next->due ||
-                     (it->due == next->due && it->order < next->order)))
+                    (next == items_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)))
                     next = it;
             if (next == items_.end()) break;
             Task task = std::move(next->task);
+            deliveringAt_ = next->due;
             items_.erase(next);
             lock.unlock();
             std::string failure;

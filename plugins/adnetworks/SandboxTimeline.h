@@ -26,8 +26,9 @@ public:
     SandboxTimeline(const SandboxTimeline&) = delete;
     SandboxTimeline& operator=(const SandboxTimeline&) = delete;
 
+    // The clock; on the delivery thread, the moment the work being delivered was due.
     double now() const;
-    // From any thread. Work scheduled after Stop is dropped.
+    // From any thread, `delay` seconds after now(). Work scheduled after Stop is dropped.
     void After(double delay, Task task);
     bool AdvanceTo(double time);
     // Ends the delivery thread; pending work is dropped.
@@ -46,6 +47,7 @@ private:
     };
     void Run();
     bool HasDueLocked() const;
+    double BaseLocked() const;
 
     const double timeout_;
     mutable std::mutex mutex_;
@@ -53,6 +55,7 @@ private:
     std::condition_variable idle_;
     std::vector<Item> items_;
     double now_ = 0;
+    double deliveringAt_ = 0;
     uint64_t nextOrder_ = 0;
     uint64_t requested_ = 0;
     uint64_t finished_ = 0;

@@ -120,17 +120,17 @@ void SandboxVideoAdNetwork::Show(const std::string& placementId, ShowOptions opt
     auto it = core_->ready.find(placement);
     if (!core_->initialized || it == core_->ready.end() || !it->second) {
         lock.unlock();
-        if (options.resultCallback)
-            core_->After(0, [cb = options.resultCallback] { cb(ShowResult::Failed); });
+        if (options.resultCallback) core_->After(0, [cb = options.resultCallback] { cb(ShowResult::Failed); });
         return;
     }
     it->second = false;
     auto ended = std::make_shared<bool>(false);
     auto shownId = std::make_shared<uint64_t>(0);
     std::weak_ptr<Core> weak = core_;
-    *shownId = core_->screen->Open({0, "video", "video", placement}, [weak, placement, shownId, options, ended](SandboxEnding how) {
-        if (auto core = weak.lock()) core->End(placement, *shownId, options, how, ended);
-    });
+    *shownId = core_->screen->Open({0, "video", "video", placement},
+                                   [weak, placement, shownId, options, ended](SandboxEnding how) {
+                                       if (auto core = weak.lock()) core->End(placement, *shownId, options, how, ended);
+                                   });
     const double showFor = core_->settings.showSeconds;
     lock.unlock();
     core_->After(showFor, [core = core_, placement, shownId, options, ended] {

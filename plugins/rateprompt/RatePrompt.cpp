@@ -1,7 +1,7 @@
 #include "plugins/rateprompt/RatePrompt.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <utility>
 
 #include "engine/core/Engine.h"
@@ -122,9 +122,7 @@ void RatePrompt::BuildPanel() {
     window->GetComponent<engine::RectTransform>()->Place(engine::Anchor::Center, {0, 0}, {900, 560});
     window->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.18f, 1.0f};
 
-    Label(e, "Title", window, settings.title, 56)
-        ->rectTransform()
-        ->Place(engine::Anchor::Top, {0, -80}, {820, 90});
+    Label(e, "Title", window, settings.title, 56)->rectTransform()->Place(engine::Anchor::Top, {0, -80}, {820, 90});
     Label(e, "Message", window, settings.message, 34)
         ->rectTransform()
         ->Place(engine::Anchor::Center, {0, 30}, {820, 200});

@@ -140,11 +140,16 @@ struct AdsTest : ::testing::Test {
     std::vector<std::string> Shown() {
         std::vector<std::string> out;
         for (auto& ad : Nets().screen().history()) {
-            if (ad.network == "display") out.push_back("ADMOBINTERSTITIAL");
-            else if (ad.network == "placement" && ad.format == "interstitial") out.push_back("FACEBOOKINTERSTITIAL");
-            else if (ad.network == "placement") out.push_back("FACEBOOKREWARDEDVIDEO");
-            else if (ad.unit == "rewardedVideo") out.push_back("VIDEOADSREWARDEDVIDEO");
-            else out.push_back("VIDEOADS");
+            if (ad.network == "display")
+                out.push_back("ADMOBINTERSTITIAL");
+            else if (ad.network == "placement" && ad.format == "interstitial")
+                out.push_back("FACEBOOKINTERSTITIAL");
+            else if (ad.network == "placement")
+                out.push_back("FACEBOOKREWARDEDVIDEO");
+            else if (ad.unit == "rewardedVideo")
+                out.push_back("VIDEOADSREWARDEDVIDEO");
+            else
+                out.push_back("VIDEOADS");
         }
         return out;
     }

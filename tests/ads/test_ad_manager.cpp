@@ -136,6 +136,19 @@ TEST_F(AdsTest, InstanceFindsAPlacedManagerAndNeverCreatesOne) {
     EXPECT_TRUE(m->isInitialized());
 }
 
+TEST_F(AdsTest, DefaultFailoverIsThatOfTheSequenceLastAskedFor) {
+    game::AdManager* m = Manager({Seq({N::CHARTBOOST}, N::EMPTY), Seq({N::CHARTBOOST}, N::VIDEOADS)});
+    WarmVideo();
+    m->ShowDefaultFailover(N::VIDEOADS);
+    EXPECT_TRUE(Shown().empty()) << "sequence 0 is current: its failover is EMPTY";
+    ASSERT_TRUE(e->InvokeOperation("AdManager", "ShowSequence", 1)) << "scripts reach it by name";
+    EXPECT_EQ(m->currentSequence(), 1);
+    m->ShowDefaultFailover(N::VIDEOADS);
+    EXPECT_TRUE(Shown().empty()) << "not when it is the network that failed";
+    m->ShowDefaultFailover(N::ADMOBINTERSTITIAL);
+    EXPECT_EQ(Shown(), Strings{"VIDEOADS"});
+}
+
 // ------------------------------------------------------------------ banner
 
 TEST_F(AdsTest, BannerIsRequestedOnceAtInitialisationAndShownOrHidden) {
@@ -249,16 +262,16 @@ TEST_P(RewardTest, PaysOncePerFinishedVideo) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, RewardTest,
-    ::testing::Values(RewardCase{"Finished", plugins::ShowResult::Finished, false, 1000, "Ad Finished. Rewarding player..."},
-                      RewardCase{"FinishedReportedTwice", plugins::ShowResult::Finished, true, 1000,
-                                 "Ad Finished. Rewarding player..."},
-                      RewardCase{"Skipped", plugins::ShowResult::Skipped, false, 0,
-                                 "Ad skipped. Son, I am dissapointed in you"},
-                      RewardCase{"Failed", plugins::ShowResult::Failed, true, 0,
-                                 "I swear this has never happened to me before"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Results, RewardTest,
+                         ::testing::Values(RewardCase{"Finished", plugins::ShowResult::Finished, false, 1000,
+                                                      "Ad Finished. Rewarding player..."},
+                                           RewardCase{"FinishedReportedTwice", plugins::ShowResult::Finished, true,
+                                                      1000, "Ad Finished. Rewarding player..."},
+                                           RewardCase{"Skipped", plugins::ShowResult::Skipped, false, 0,
+                                                      "Ad skipped. Son, I am dissapointed in you"},
+                                           RewardCase{"Failed", plugins::ShowResult::Failed, true, 0,
+                                                      "I swear this has never happened to me before"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, EachFinishedVideoPaysAndTheBalanceStopsAtTheTop) {
     game::AdManager* m = Manager({Seq({N::VIDEOADSREWARDEDVIDEO})});

@@ -152,6 +152,32 @@ TEST_F(AnimatorTest, PlayAndCrossFadeBlendBetweenStates) {
     EXPECT_EQ(anim->currentStateName(), "Shown");
 }
 
+TEST(AnimatorLayers, LaterLayersOverrideByTheirWeight) {
+    auto e = animtest::QuietEngine();
+    auto c = std::make_shared<AnimatorController>();
+    auto low = Clip("Low", 1.0f);
+    low->SetCurve("", "alpha", AnimationCurve::Constant(0));
+    auto high = Clip("High", 1.0f);
+    high->SetCurve("", "alpha", AnimationCurve::Constant(1));
+    c->AddLayer("Base Layer").AddState("Low", low);
+    AnimatorLayer& overlay = c->AddLayer("Overlay");
+    overlay.defaultWeight = 0.25f;
+    overlay.AddState("High", high);
+    Animator* a = e->CreateGameObject("a")->AddComponent<Animator>();
+    a->set_controller(c);
+    float alpha = -1;
+    a->BindProperty("", "alpha", [&](float v) { alpha = v; });
+    e->Step(0.1);
+    EXPECT_NEAR(alpha, 0.25f, 1e-5f);
+    EXPECT_EQ(a->GetLayerIndex("Overlay"), 1);
+    a->SetLayerWeight(1, 1.0f);
+    e->Step(0.1);
+    EXPECT_NEAR(alpha, 1.0f, 1e-5f);
+    a->SetLayerWeight(0, 0.0f);  // the base layer always plays fully
+    EXPECT_FLOAT_EQ(a->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(a->currentStateName(1), "High");
+}
+
 TEST(AnimatorDamping, DampedFloatIsCriticallyDampedTowardsTheTarget) {
     auto e = animtest::QuietEngine();
     auto c = std::make_shared<AnimatorController>();

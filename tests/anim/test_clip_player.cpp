@@ -79,6 +79,30 @@ TEST_F(ClipPlayer, CrossFadeHandsOverWeightAndStopsTheOldClip) {
     EXPECT_FALSE(anim->IsPlaying("Walk"));
 }
 
+struct Hits : Behaviour {
+    ENGINE_TYPE(Hits)
+public:
+    int n = 0;
+    void Awake() override { Bind("Hit", &Hits::Hit); }
+    void Hit() { ++n; }
+};
+
+TEST_F(ClipPlayer, EventsFireOncePerLoopAndOnceForAOnceClip) {
+    auto* h = g->AddComponent<Hits>();
+    auto swing = Clip("Swing", 1.0f);
+    swing->AddEvent(0.5f, "Hit");
+    auto last = Clip("Last", 1.0f, WrapMode::Once);
+    last->AddEvent(1.0f, "Hit");
+    anim->AddClip(swing);
+    anim->AddClip(last);
+    anim->Play("Swing");
+    e->StepFrames(30, 0.1);  // three loops
+    EXPECT_EQ(h->n, 3);
+    anim->Play("Last");
+    e->StepFrames(30, 0.1);
+    EXPECT_EQ(h->n, 4);
+}
+
 TEST_F(ClipPlayer, StopStopsEverything) {
     anim->Stop();
     EXPECT_FALSE(anim->isPlaying());

@@ -89,3 +89,19 @@ TEST(Cli, FirstRunCreatesTheProgressFileAndAnEditedOneIsReset) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, FinishedRewardedVideoPaysOnceIntoTheProgressFile) {
+    enginetest::TempDir dir;
+    auto script = e2e::WriteScript(dir.path(), "video.txt",
+                                   "1.0 invoke AdManager.ShowSequence 0\n"
+                                   "4.0 invoke AdManager.ShowSequence 4\n");
+    auto r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--seconds", "12", "--script", script});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(e2e::ReadJson(dir.file("SavedGame.json"))["Coins"], 1000) << r.out;
+    EXPECT_NE(r.out.find("ADMOBINTERSTITIAL"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("VIDEOADSREWARDEDVIDEO"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ TEST_F(GameplayTest, ALevelThatIsNotTimeBasedHidesTheTimerAndNeverTicks) {
     EXPECT_FALSE(c->isTimerEnabled);
     EXPECT_FALSE(Shown("Timer"));
     EXPECT_FALSE(c->IsInvoking("GameTimer"));
-    e->Advance(200);
+    e->Advance(125);  // past the time the level allows
     EXPECT_FLOAT_EQ(c->LevelTime, 120);
     EXPECT_EQ(Widget<engine::Text>("Timer_txt")->text, "00:00");
     EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());

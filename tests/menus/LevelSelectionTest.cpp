@@ -2,15 +2,15 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menus/Kiv_LevelPan.h"
 #include "game/menus/Kiv_LevelSelection.h"
 #include "game/menus/MapPin.h"
-#include "engine/math/Euler.h"
-#include "MenuFixture.h"
 
 namespace {
 

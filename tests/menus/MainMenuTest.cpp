@@ -1,8 +1,8 @@
 #include <algorithm>
 
+#include "MenuFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "game/menus/Kiv_MainMenu.h"
-#include "MenuFixture.h"
 #include "plugins/rateprompt/RatePrompt.h"
 
 namespace {
@@ -94,6 +94,7 @@ TEST_F(MainMenuTest, AcceptRecordsConsentAtOnceAndTheElementGoesOnTheNextEntry) 
 
     // The scene's own accept button also takes the panel away at once.
     NewProcess();
+    ASSERT_TRUE(engine::files::Delete(SavePath()));
     Enter("MainMenu");
     ASSERT_TRUE(Shown("GDPRPanel"));
     ASSERT_TRUE(Click("AcceptBtn"));

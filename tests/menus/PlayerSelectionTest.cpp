@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "MenuFixture.h"
+#include "game/ads/AdsConfig.h"
 #include "game/menus/Kiv_PlayerSelection.h"
 #include "game/scenes/PlayerSelectionScene.h"
-#include "MenuFixture.h"
 #include "plugins/adnetworks/AdNetworks.h"
 
 namespace {
@@ -42,7 +43,9 @@ struct PlayerSelectionTest : MenuTest {
     }
     // What the lock view shows for the shown robot: play button, unlock button, lock marker.
     std::vector<bool> LockView() { return {Shown("PlayBtn"), Shown("BuyBtn"), Shown("LockedIndicator")}; }
-    float Bar(const char* name) { return Obj(name)->transform()->GetChild(0)->gameObject()->GetComponent<engine::Image>()->fillAmount(); }
+    float Bar(const char* name) {
+        return Obj(name)->transform()->GetChild(0)->gameObject()->GetComponent<engine::Image>()->fillAmount();
+    }
 };
 
 const std::vector<bool> kUnlockedView = {true, false, false};
@@ -156,7 +159,7 @@ TEST_F(PlayerSelectionTest, UnlockOneCoinShortShowsTheNotEnoughPanelForTheWait) 
 TEST_F(PlayerSelectionTest, AFinishedVideoPaysCoinsAndCountsTowardsTheShownRobot) {
     // The video network's sandbox: a rewarded video is ready a moment after start-up and
     // finishes after two seconds on screen.
-    auto& networks = e->service<plugins::AdNetworks>();
+    auto& networks = game::ads::Networks(*e);
     plugins::SandboxSettings sandbox = networks.settings();
     sandbox.video.loadSeconds = 0.1;
     sandbox.video.showSeconds = 2.0;

@@ -40,7 +40,8 @@ struct Level {
 inline bool ClearOfWall(glm::vec3 a, glm::vec3 b, float radius) {
     for (int i = 0; i <= 50; ++i) {
         glm::vec3 p = a + (b - a) * (static_cast<float>(i) / 50.0f);
-        if (std::abs(p.x) < 0.5f + radius - 0.05f && std::abs(p.z) < 8.0f + radius - 0.05f) return false;
+        // Voxels of 0.25 m may bring a corner a little closer than the radius.
+        if (std::abs(p.x) < 0.5f + radius - 0.2f && std::abs(p.z) < 8.0f + radius - 0.2f) return false;
     }
     return true;
 }

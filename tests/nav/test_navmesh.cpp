@@ -103,19 +103,33 @@ TEST(MeshBuild, BackgroundLoadBakesInAPrepareStep) {
         return s;
     });
     auto op = e.scenes().LoadSceneAsync("GamePlay");
-    e.Step(1.0 / 60);
-    EXPECT_FALSE(op->isDone);
-    ASSERT_NE(scene, nullptr);
-    e.Step(1.0 / 60);  // the bake
-    ASSERT_NE(scene->mesh, nullptr);
-    const NavMesh* baked = scene->mesh.get();
-    EXPECT_FALSE(op->isDone);
-    e.Step(1.0 / 60);  // activation (the builder is gone after it)
-    EXPECT_TRUE(op->isDone);
+    const NavMesh* baked = nullptr;
+    int frames = 0;
+    while (!op->isDone && frames < 10) {
+        e.Step(1.0 / 60);
+        ++frames;
+        // The builder lives until activation; the bake is ready before the scene is.
+        if (!op->isDone && scene && scene->mesh) baked = scene->mesh.get();
+    }
+    ASSERT_TRUE(op->isDone);
+    ASSERT_NE(baked, nullptr);
     EXPECT_TRUE(e.service<Navigation>().navMesh().get() == baked);
     e.Advance(15.0);
     EXPECT_NEAR(e.Find("Walker")->transform()->position().x, 10.0f, 0.05f);
     EXPECT_FALSE(e.log().Contains("Navigation mesh built from"));  // no bake after activation
+}
+
+TEST(MeshBuild, AsyncBakeMatchesTheDirectOne) {
+    NavMeshSources src;
+    src.AddBox({0, -0.5f, 0}, {40, 1, 40});
+    src.AddBox({0, 1.5f, 0}, {1, 3, 16});
+    auto job = NavMesh::BuildAsync(src, {});
+    NavMesh::BuildResult r = job.get();
+    ASSERT_NE(r.mesh, nullptr) << r.error;
+    EXPECT_EQ(r.mesh->polygonCount(), NavMesh::Build(src, {})->polygonCount());
+    auto failed = NavMesh::BuildAsync(NavMeshSources{}, {}).get();
+    EXPECT_EQ(failed.mesh, nullptr);
+    EXPECT_FALSE(failed.error.empty());
 }
 
 TEST(MeshBuild, AgentsWithoutAMeshGetOneBakedFromTheScene) {

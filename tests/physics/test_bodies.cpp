@@ -20,6 +20,16 @@ TEST_F(Bodies, ABodyFallsUnderGravityAndComesToRestOnTheGround) {
     EXPECT_NEAR(rb->velocity().y, 0.0f, 0.05f);
 }
 
+TEST_F(Bodies, ASleepingBodyFallsWhenItsSupportGoes) {
+    BoxCollider* ground = Ground();
+    Rigidbody* rb = Body(Box("Crate", {0, 0.5f, 0}, {1, 1, 1}));
+    e->Advance(4.0);
+    ASSERT_TRUE(rb->IsSleeping());
+    ground->set_enabled(false);
+    e->Advance(0.5);
+    EXPECT_LT(rb->transform()->position().y, -0.5f);
+}
+
 TEST_F(Bodies, ForceModesChangeVelocityAsTheirUnitsSay) {
     struct Case {
         ForceMode mode;

@@ -162,3 +162,44 @@ TEST_F(Queries, ScaleIsBakedIntoShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Queries, SurfaceTrianglesMatchTheShapeAndFaceOutwards) {
+    GameObject* g = e->CreateGameObject("Shapes");
+    g->transform()->set_position({3, 1, -2});
+    g->transform()->set_eulerAngles({0, 30, 0});
+    auto* box = g->AddComponent<BoxCollider>();
+    box->set_size({2, 1, 3});
+    auto* sphere = g->AddComponent<SphereCollider>();
+    sphere->set_radius(0.7f);
+    sphere->set_center({0, 2, 0});
+    auto* cap = g->AddComponent<CapsuleCollider>();
+    cap->set_direction(2);
+    cap->set_height(3.0f);
+    cap->set_radius(0.4f);
+    for (Collider* c : std::vector<Collider*>{box, sphere, cap}) {
+        std::vector<glm::vec3> v;
+        std::vector<int> idx;
+        c->AppendTriangles(v, idx);
+        ASSERT_FALSE(idx.empty());
+        glm::vec3 lo(1e9f), hi(-1e9f), bmin, bmax;
+        for (auto& p : v) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        c->GetBounds(bmin, bmax);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_GE(lo[k], bmin[k] - 1e-4f) << c->TypeName();
+            EXPECT_LE(hi[k], bmax[k] + 1e-4f) << c->TypeName();
+        }
+        glm::vec3 centre = c->worldCenter();
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            glm::vec3 a = v[static_cast<size_t>(idx[i])], b = v[static_cast<size_t>(idx[i + 1])],
+                      d = v[static_cast<size_t>(idx[i + 2])];
+            glm::vec3 n = glm::cross(b - a, d - a);
+            EXPECT_GE(glm::dot(n, (a + b + d) / 3.0f - centre), -1e-5f) << c->TypeName() << " triangle " << i / 3;
+            // Every vertex lies on the surface.
+            EXPECT_LT(glm::length(c->ClosestPoint(a) - a), 1e-4f);
+        }
+    }
+}
+
+}  // namespace

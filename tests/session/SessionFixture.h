@@ -53,6 +53,7 @@ struct SessionTest : ::testing::Test {
         e->log().set_echo(false);
         e->application().set_persistentDataPath(dir);
         e->prefs().Open(engine::files::Join(dir, "prefs.json"));
+        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
         game::session::BindEngine(*e);
     }
 
@@ -69,8 +70,11 @@ struct SessionTest : ::testing::Test {
     // Captured log lines as "level: text".
     std::vector<std::string> Lines() const {
         std::vector<std::string> out;
-        for (auto& entry : e->log().entries())
+        for (auto& entry : e->log().entries()) {
+            // The splash also creates the ad manager, which announces every access; not ours.
+            if (entry.text == "initialize called...") continue;
             out.push_back(std::string(engine::Log::LevelName(entry.level)) + ": " + entry.text);
+        }
         return out;
     }
 

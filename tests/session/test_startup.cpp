@@ -190,8 +190,8 @@ TEST_F(StartupTest, SplashFadesOutShowsTheLogoThenFadesIn) {
     EXPECT_TRUE(animator->GetBool("In"));
     e->Advance(1.4);
     EXPECT_NEAR(group->alpha(), 1.0f, 1e-3) << "the screen is covered again before the menu";
-    EXPECT_FALSE(e->log().Contains(engine::LogLevel::Warning, ""));
-    EXPECT_FALSE(e->log().Contains(engine::LogLevel::Error, ""));
+    for (auto& entry : e->log().entries())
+        EXPECT_EQ(entry.level, engine::LogLevel::Info) << entry.text;
 }
 
 TEST_F(StartupTest, SplashWithoutAFadeObjectStillReachesItsNextScene) {

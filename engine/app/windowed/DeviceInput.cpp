@@ -28,7 +28,11 @@ std::string DeviceInput::KeyName(int scancode, int keycode) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, char('A' + (sc - SDL_SCANCODE_A)));
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string(1, char('1' + (sc - SDL_SCANCODE_1)));
     if (sc == SDL_SCANCODE_0) return "0";
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) {
+        std::string name = "F";
+        name += std::to_string(1 + (sc - SDL_SCANCODE_F1));
+        return name;
+    }
     switch (sc) {
         case SDL_SCANCODE_SPACE: return "Space";
         case SDL_SCANCODE_ESCAPE: return "Escape";

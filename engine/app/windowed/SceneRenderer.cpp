@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kMaxPointLights = 4;
 constexpr float kParticleCone = 25.0f;  // degrees around the emitter's forward
+// Round shapes drawn at least this many pixels across get the finest (medium) detail.
+constexpr float kFineDetailPixels = 120.0f;
+constexpr float kMediumDetailPixels = 40.0f;
 
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -322,7 +325,7 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const Mesh& mesh) {
     return g;
 }
 
-const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, glm::vec3* scale) {
+const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, float pixels, glm::vec3* scale) {
     *scale = glm::vec3(1.0f);
     if (filter.shape == MeshShape::None) {
         const std::string what = filter.meshName.empty() ? filter.gameObject()->name : filter.meshName;
@@ -333,10 +336,13 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, glm::ve
         return nullptr;
     }
     // Round caps must stay round, so capsules are built at their size; the rest scale from unit size.
-    MeshKey key{filter.shape, filter.shape == MeshShape::Capsule ? filter.size : glm::vec3(1.0f), {}};
+    const bool round = filter.shape == MeshShape::Sphere || filter.shape == MeshShape::Capsule ||
+                       filter.shape == MeshShape::Cylinder;
+    const int segments = !round ? 0 : pixels >= kFineDetailPixels ? 24 : pixels >= kMediumDetailPixels ? 16 : 10;
+    MeshKey key{filter.shape, filter.shape == MeshShape::Capsule ? filter.size : glm::vec3(1.0f), segments};
     if (filter.shape != MeshShape::Capsule) *scale = filter.size;
     auto it = meshes_.find(key);
-    if (it == meshes_.end()) it = meshes_.emplace(key, Upload(Mesh::Create(key.shape, key.size))).first;
+    if (it == meshes_.end()) it = meshes_.emplace(key, Upload(Mesh::Create(key.shape, key.size, std::max(3, segments)))).first;
     return &it->second;
 }
 
@@ -431,6 +437,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
     const auto planes = FrustumPlanes(viewProj);
     static const Material kDefault("Default-Material");
     const glm::vec3 eye = camera.transform()->position();
+    const glm::vec3 forward = camera.transform()->forward();
+    const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.0f)) * 0.5f);
 
     for (MeshRenderer* mr : engine_.FindObjectsOfType<MeshRenderer>()) {
         if (!mr->enabled()) continue;
@@ -438,10 +446,18 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         if (!(camera.cullingMask & (1u << unsigned(std::clamp(g->layer, 0, 31))))) continue;
         MeshFilter* filter = g->GetComponent<MeshFilter>();
         if (!filter) continue;
+        const glm::mat4 world = g->transform()->localToWorldMatrix();
+        const glm::vec3 lossy(glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                              glm::length(glm::vec3(world[2])));
+        const float radius = 0.5f * glm::length(lossy * glm::abs(filter->size));
+        const float depth = glm::dot(glm::vec3(world[3]) - eye, forward);
+        const float pixels = camera.orthographic ? radius / std::max(std::abs(camera.orthographicSize), 1e-6f) * float(h)
+                             : depth > 1e-3f      ? radius / (depth * tanHalfFov) * float(h)
+                                                  : 1e9f;
         glm::vec3 scale;
-        const GpuMesh* mesh = MeshFor(*filter, &scale);
+        const GpuMesh* mesh = MeshFor(*filter, pixels, &scale);
         if (!mesh || mesh->indexCount == 0) continue;
-        const glm::mat4 model = glm::scale(g->transform()->localToWorldMatrix(), scale);
+        const glm::mat4 model = glm::scale(world, scale);
         if (OutsideFrustum(planes, model, mesh->boundsMin, mesh->boundsMax)) {
             ++stats_.culled;
             continue;

@@ -5,6 +5,8 @@
 //
 // Meshes that share a mesh and a material are one instanced draw call; the built-in shapes are
 // made once at unit size and scaled per object (capsules, whose caps must stay round, per size).
+// Round shapes come in three levels of detail, chosen by how large they appear, so a crowd of
+// distant objects costs few triangles (which matters most on a software renderer).
 // Objects whose bounds lie outside the camera's frustum, or whose layer the camera does not see,
 // are skipped. Lighting: the brightest directional light with the scene's ambient light, and up
 // to four point or spot lights.
@@ -65,9 +67,10 @@ private:
     struct MeshKey {
         MeshShape shape;
         glm::vec3 size;
-        std::string file;
+        int segments;
         bool operator<(const MeshKey& o) const {
-            return std::tie(shape, size.x, size.y, size.z, file) < std::tie(o.shape, o.size.x, o.size.y, o.size.z, o.file);
+            return std::tie(shape, size.x, size.y, size.z, segments) <
+                   std::tie(o.shape, o.size.x, o.size.y, o.size.z, o.segments);
         }
     };
     struct Instance {
@@ -86,7 +89,9 @@ private:
         long frame = 0;
     };
 
-    const GpuMesh* MeshFor(MeshFilter& filter, glm::vec3* scale);
+    // The shape at the detail its size on the screen needs (`pixels` across); `scale` is what the
+    // object's matrix must add.
+    const GpuMesh* MeshFor(MeshFilter& filter, float pixels, glm::vec3* scale);
     GpuMesh Upload(const Mesh& mesh);
     void DrawCamera(Camera& camera, glm::ivec2 screen);
     void DrawSky(Camera& camera, const Material& sky);

@@ -1,0 +1,176 @@
+// Clicks through the window: mouse events pushed into SDL's queue, as the window system would
+// deliver them, reach the game's buttons through the device layer, the input layer and the UI.
+// In a real X window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <SDL.h>
+
+#include "../core/TempDir.h"
+#include "Xvfb.h"
+#include "engine/app/Runner.h"
+#include "engine/app/ScriptPlayer.h"
+#include "engine/app/windowed/Window.h"
+#include "engine/app/windowed/WindowedRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Files.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/Game.h"
+#include "game/session/SaveData.h"
+#include "game/session/Session.h"
+
+namespace gfxtest {
+namespace {
+
+// Pushes a press or release of the left button at a screen point (pixels, origin bottom left).
+void PushLeftButton(engine::Engine& e, engine::gfx::Window& w, glm::vec2 screen, bool down) {
+    const glm::vec2 scale = w.pixelScale();
+    const int x = int(screen.x / scale.x), y = int((float(e.service<engine::Screen>().height()) - screen.y) / scale.y);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(w.handle());
+    motion.motion.x = x;
+    motion.motion.y = y;
+    SDL_PushEvent(&motion);
+    SDL_Event b{};
+    b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    b.button.windowID = SDL_GetWindowID(w.handle());
+    b.button.button = SDL_BUTTON_LEFT;
+    b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    b.button.clicks = 1;
+    b.button.x = x;
+    b.button.y = y;
+    SDL_PushEvent(&b);
+}
+
+glm::vec2 CentreOf(engine::GameObject* g) { return g->GetComponent<engine::RectTransform>()->screenRect().center(); }
+
+class WindowClicks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        x_ = Xvfb::Start(&why);
+        if (!x_) GTEST_SKIP() << why;
+        ::setenv("DISPLAY", x_->display().c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        game::session::ResetSession();
+        e = std::make_unique<engine::Engine>();
+        e->log().set_echo(false);
+        e->application().set_persistentDataPath(dir.path());
+        e->prefs().Open(engine::files::Join(dir.path(), "prefs.json"));
+        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+        options.frames = 1200;  // a bound only: each test quits when it has seen what it waits for
+    }
+    void TearDown() override {
+        e.reset();
+        game::session::ResetSession();
+    }
+    int Run(engine::gfx::WindowedHooks hooks) {
+        hooks.vsync = false;
+        engine::app::ScriptPlayer none;
+        return engine::gfx::RunWindowed(*e, options, none, hooks);
+    }
+
+    std::unique_ptr<Xvfb> x_;
+    enginetest::TempDir dir;
+    std::unique_ptr<engine::Engine> e;
+    engine::app::Options options;
+};
+
+TEST_F(WindowClicks, TheMainMenusButtonsTakeRealClicksAndTheyFireNothing) {
+    game::MakeGame().install(*e, options);
+    e->scenes().LoadScene("MainMenu");
+    enum { WaitForConsent, ReleaseAccept, WaitForMenu, ReleasePlay, WaitForLevels, Done } step = WaitForConsent;
+    bool fired = false;
+    glm::vec2 at{0.0f};
+    engine::gfx::WindowedHooks hooks;
+    hooks.beforeFrame = [&](engine::Engine& en, engine::gfx::Window& w, long) {
+        engine::GameObject* accept = en.Find("AcceptBtn");
+        engine::GameObject* play = en.Find("PlayBtn");
+        switch (step) {
+            case WaitForConsent:
+                if (accept && accept->GetComponent<engine::Button>()->IsInteractable()) {
+                    at = CentreOf(accept);
+                    PushLeftButton(en, w, at, true);
+                    step = ReleaseAccept;
+                }
+                break;
+            case ReleaseAccept:
+                PushLeftButton(en, w, at, false);
+                step = WaitForMenu;
+                break;
+            case WaitForMenu:
+                if (!accept && play && play->GetComponent<engine::Button>()->IsInteractable()) {
+                    at = CentreOf(play);
+                    PushLeftButton(en, w, at, true);
+                    step = ReleasePlay;
+                }
+                break;
+            case ReleasePlay:
+                PushLeftButton(en, w, at, false);
+                step = WaitForLevels;
+                break;
+            case WaitForLevels:
+                if (en.scenes().activeSceneName() == "LevelSelection") {
+                    step = Done;
+                    en.application().Quit();
+                }
+                break;
+            case Done: break;
+        }
+    };
+    hooks.afterFrame = [&](engine::Engine& en, engine::gfx::Window&, long) {
+        fired = fired || en.service<engine::Input>().GetButton("FireBullets");
+    };
+    ASSERT_EQ(Run(hooks), 0);
+    EXPECT_EQ(step, Done);
+    ASSERT_TRUE(game::SaveData::Instance);
+    EXPECT_TRUE(game::SaveData::Instance->GDPR);  // Accept was clicked and saved
+    EXPECT_FALSE(fired);                          // presses on widgets are not gameplay input
+}
+
+TEST_F(WindowClicks, APressBesideTheWidgetsIsGameplayInputAndADragAwayClicksNothing) {
+    engine::GameObject* canvas = e->CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* button = e->CreateGameObject("Button", canvas);
+    engine::RectTransform::Ensure(*button)->Place(engine::Anchor::Center, {0, 0}, {400, 200});
+    button->AddComponent<engine::Image>();
+    int clicks = 0;
+    button->AddComponent<engine::Button>()->onClick.AddListener([&] { ++clicks; });
+
+    std::vector<bool> firing;
+    engine::gfx::WindowedHooks hooks;
+    hooks.beforeFrame = [&](engine::Engine& en, engine::gfx::Window& w, long frame) {
+        const glm::vec2 centre = CentreOf(button), beside{40.0f, 40.0f};
+        switch (frame) {
+            case 2: PushLeftButton(en, w, beside, true); break;   // empty screen: fires
+            case 4: PushLeftButton(en, w, beside, false); break;
+            case 6: PushLeftButton(en, w, centre, true); break;   // the button
+            case 8: PushLeftButton(en, w, centre, false); break;
+            case 10: PushLeftButton(en, w, centre, true); break;  // pressed on it, released beside it
+            case 12: PushLeftButton(en, w, beside, false); break;
+            case 14: en.application().Quit(); break;
+            default: break;
+        }
+    };
+    hooks.afterFrame = [&](engine::Engine& en, engine::gfx::Window&, long) {
+        firing.push_back(en.service<engine::Input>().GetButton("FireBullets"));
+    };
+    ASSERT_EQ(Run(hooks), 0);
+    ASSERT_GE(firing.size(), 14u);
+    const std::vector<bool> expected = {false, false, true, true, false, false, false, false,
+                                        false, false, false, false, false, false};
+    EXPECT_EQ(std::vector<bool>(firing.begin(), firing.begin() + 14), expected);
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
+}  // namespace gfxtest

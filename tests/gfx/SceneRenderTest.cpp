@@ -1,0 +1,251 @@
+// The 3D renderer against the camera model: where a point is drawn is where the camera says it
+// is on the screen; faces, lights, culling, the sky and particles draw as the scene describes.
+#include <cmath>
+#include <filesystem>
+
+#include <stb_image_write.h>
+
+#include "../core/TempDir.h"
+#include "GfxFixture.h"
+#include "engine/app/windowed/SceneRenderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
+
+namespace gfxtest {
+namespace {
+
+using engine::Camera;
+using engine::GameObject;
+using engine::MeshShape;
+
+bool IsRed(glm::ivec3 c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+
+class SceneRender : public GfxTest {
+protected:
+    Camera* MakeCamera(glm::vec3 position, glm::vec3 euler) {
+        GameObject* g = engine->CreateGameObject("Camera");
+        g->tag = "MainCamera";
+        g->transform()->set_position(position);
+        g->transform()->set_eulerAngles(euler);
+        auto* c = g->AddComponent<Camera>();
+        c->clearFlags = engine::CameraClearFlags::SolidColor;
+        c->backgroundColor = {0, 0, 0, 1};
+        return c;
+    }
+    GameObject* Shape(MeshShape shape, glm::vec3 position, glm::vec3 size, glm::vec4 color, const char* shader = "Unlit/Color") {
+        GameObject* g = engine->CreateGameObject("Shape");
+        g->transform()->set_position(position);
+        auto* f = g->AddComponent<engine::MeshFilter>();
+        f->shape = shape;
+        f->size = size;
+        auto* r = g->AddComponent<engine::MeshRenderer>();
+        auto m = std::make_shared<engine::Material>("m", shader);
+        m->color = color;
+        r->set_sharedMaterial(m);
+        return g;
+    }
+};
+
+TEST_F(SceneRender, PointsAreDrawnWhereTheCameraModelPutsThemOnTheScreen) {
+    struct Case {
+        const char* name;
+        bool orthographic;
+        glm::vec4 rect;
+        glm::vec3 position, euler;
+        glm::vec3 point;
+    };
+    const Case cases[] = {
+        {"perspective, straight ahead", false, {0, 0, 1, 1}, {0, 0, -10}, {0, 0, 0}, {1.5f, -0.8f, 0}},
+        {"perspective, turned and pitched", false, {0, 0, 1, 1}, {3, 4, -6}, {25, -20, 0}, {0.5f, 0.2f, 2}},
+        {"perspective, rolled, in a sub-rectangle", false, {0.25f, 0.1f, 0.6f, 0.7f}, {0, 1, -8}, {5, 10, 30}, {1, 1.5f, 1}},
+        {"orthographic", true, {0, 0, 1, 1}, {0, 0, -10}, {0, 15, 0}, {2, -1.5f, 3}},
+        {"orthographic, in a sub-rectangle", true, {0.5f, 0.5f, 0.5f, 0.5f}, {2, 2, -10}, {10, 0, 0}, {3.5f, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Camera* cam = MakeCamera(c.position, c.euler);
+        cam->orthographic = c.orthographic;
+        cam->orthographicSize = 4;
+        cam->rect = c.rect;
+        Shape(MeshShape::Sphere, c.point, glm::vec3(0.12f), {1, 0, 0, 1});
+        Picture p = Frame();
+        int n = 0;
+        const glm::vec2 drawn = p.Centroid(IsRed, &n);
+        const glm::vec3 model = cam->WorldToScreenPoint(c.point);
+        ASSERT_GT(n, 0);
+        EXPECT_NEAR(drawn.x, model.x, 1.0f);
+        EXPECT_NEAR(drawn.y, model.y, 1.0f);
+        // And back: the ray through the drawn point passes by the point.
+        const engine::Ray ray = cam->ScreenPointToRay(drawn);
+        const glm::vec3 toPoint = c.point - ray.origin;
+        const float miss = glm::length(toPoint - ray.direction * glm::dot(toPoint, ray.direction));
+        EXPECT_LT(miss, 0.05f);
+    }
+}
+
+TEST_F(SceneRender, OnlyTheCamerasRectangleIsClearedAndTheRestIsBlack) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    cam->rect = {0.5f, 0, 0.5f, 1};
+    cam->backgroundColor = {0, 0, 1, 1};
+    Picture p = Frame();
+    EXPECT_EQ(p.At(10, 100), glm::ivec3(0, 0, 0));
+    EXPECT_EQ(p.At(kWidth - 10, 100), glm::ivec3(0, 0, 255));
+}
+
+TEST_F(SceneRender, LitFacesFaceTheirNormalsAndTakeTheLightFromItsDirection) {
+    MakeCamera({0, 5, 0}, {90, 0, 0});  // looking straight down
+    auto* sun = engine->CreateGameObject("Sun");
+    sun->transform()->set_eulerAngles({90, 0, 0});  // shining down
+    auto* light = sun->AddComponent<engine::Light>();
+    engine->service<engine::RenderWorld>().ambientLight = {0.1f, 0.1f, 0.1f, 1};
+    // A plane faces up: seen from above it is drawn, lit by the sun.
+    GameObject* plane = Shape(MeshShape::Plane, {0, 0, 0}, {20, 1, 20}, {1, 1, 1, 1}, "Standard");
+    plane->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetFloat("_Glossiness", 0);
+    Picture lit = Frame();
+    const glm::ivec3 centre = lit.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 200);
+
+    // The same light from below leaves only the ambient light.
+    sun->transform()->set_eulerAngles({-90, 0, 0});
+    const glm::ivec3 dark = Frame().At(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(dark.r, 26, 3);
+
+    // Mirrored by a negative scale it still faces up.
+    sun->transform()->set_eulerAngles({90, 0, 0});
+    plane->transform()->set_localScale({-1, 1, 1});
+    EXPECT_GT(Frame().At(kWidth / 2, kHeight / 2).r, 200);
+
+    // Turned over, the plane shows its back to the camera and is not drawn.
+    plane->transform()->set_localScale({1, 1, 1});
+    plane->transform()->set_eulerAngles({180, 0, 0});
+    EXPECT_EQ(Frame().At(kWidth / 2, kHeight / 2), glm::ivec3(0, 0, 0));
+    light->intensity = 0;
+}
+
+TEST_F(SceneRender, ObjectsOutsideTheViewOrLayersAreSkippedAndLikeObjectsShareADrawCall) {
+    Camera* cam = MakeCamera({0, 0, -10}, {0, 0, 0});
+    for (int i = 0; i < 10; ++i) Shape(MeshShape::Box, {float(i) - 4.5f, 0, 0}, glm::vec3(0.5f), {1, 0, 0, 1});
+    // Same material object: the boxes above each have their own material, so share one here.
+    auto shared = std::make_shared<engine::Material>("shared", "Unlit/Color");
+    for (int i = 0; i < 10; ++i) {
+        GameObject* g = Shape(MeshShape::Box, {float(i) - 4.5f, 2, 0}, glm::vec3(0.3f + 0.05f * float(i)), {0, 1, 0, 1});
+        g->GetComponent<engine::MeshRenderer>()->set_sharedMaterial(shared);
+    }
+    GameObject* behind = Shape(MeshShape::Box, {0, 0, -20}, glm::vec3(1), {1, 1, 1, 1});
+    GameObject* hidden = Shape(MeshShape::Box, {0, -2, 0}, glm::vec3(1), {0, 0, 1, 1});
+    hidden->layer = 9;
+    cam->cullingMask = ~(1u << 9);
+    Frame();
+    const engine::gfx::SceneStats& s = renderer->sceneStats();
+    EXPECT_EQ(s.objects, 20);
+    EXPECT_EQ(s.culled, 1);               // the box behind the camera
+    EXPECT_EQ(s.drawCalls, 10 + 1);       // ten materials, and the shared one once for ten boxes of any size
+    (void)behind;
+}
+
+// Four vertical bands, red, green, blue, white, left to right: which band shows tells where a
+// texture was sampled.
+std::string WriteBands(const enginetest::TempDir& dir, const std::string& name) {
+    std::filesystem::create_directories(dir.file("Resources"));
+    unsigned char px[8 * 2 * 3];
+    const unsigned char bands[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int k = 0; k < 3; ++k) px[(y * 8 + x) * 3 + k] = bands[x / 2][k];
+    const std::string path = dir.file("Resources/" + name + ".png");
+    stbi_write_png(path.c_str(), 8, 2, 3, px, 8 * 3);
+    return path;
+}
+
+int Band(glm::ivec3 c) {
+    if (c.r > 200 && c.g > 200 && c.b > 200) return 3;
+    if (c.r > 200) return 0;
+    if (c.g > 200) return 1;
+    if (c.b > 200) return 2;
+    return -1;
+}
+
+TEST_F(SceneRender, TheSkyCoversWhatNothingElseDoesAndTurnsWithItsRotation) {
+    enginetest::TempDir dir;
+    WriteBands(dir, "Bands");
+    engine->resources().set_assetsDir(dir.path());
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 45, 0});
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    auto sky = std::make_shared<engine::Material>("sky", "Skybox/Panoramic");
+    sky->mainTexture = "Bands";
+    engine->service<engine::RenderWorld>().skybox = sky;
+    EXPECT_EQ(Band(Frame().At(kWidth / 2, kHeight / 2)), 2);
+    sky->SetFloat("_Rotation", 90);
+    EXPECT_EQ(Band(Frame().At(kWidth / 2, kHeight / 2)), 1);
+    sky->SetFloat("_Rotation", 450);
+    EXPECT_EQ(Band(Frame().At(kWidth / 2, kHeight / 2)), 1);
+
+    // An object in front hides the sky.
+    Shape(MeshShape::Box, {3.5f, 0, 3.5f}, glm::vec3(1), {1, 0, 1, 1});
+    const glm::ivec3 c = Frame().At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(c, glm::ivec3(255, 0, 255));
+
+    // Without a texture the sky is drawn from its colours: blue overhead, darker ground.
+    sky->mainTexture.clear();
+    cam->transform()->set_eulerAngles({0, 0, 0});
+    cam->fieldOfView = 120;
+    Picture p = Frame();
+    const glm::ivec3 above = p.At(kWidth / 2, kHeight - 3), below = p.At(kWidth / 2, 3);
+    EXPECT_GT(above.b, above.r + 40);
+    EXPECT_LT(below.b, above.b);
+}
+
+TEST_F(SceneRender, MaterialTexturesTakeTheirOffsetAndScale) {
+    enginetest::TempDir dir;
+    WriteBands(dir, "Bands");
+    engine->resources().set_assetsDir(dir.path());
+    MakeCamera({0, 0, -1.2f}, {0, 0, 0});
+    GameObject* wall = Shape(MeshShape::Box, {0, 0, 0}, {4, 4, 0.1f}, {1, 1, 1, 1});
+    auto m = wall->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    m->mainTexture = "Bands";
+    // The box's front face spans the texture once; its middle is where two bands meet, so look
+    // a little to the right, where the texture's third band (or, with an offset, another) shows.
+    const int x = kWidth / 2 + kWidth / 8, y = kHeight / 2;
+    const int plain = Band(Frame().At(x, y));
+    ASSERT_GE(plain, 0);
+    m->mainTextureOffset = {0.25f, 0};
+    const int shifted = Band(Frame().At(x, y));
+    EXPECT_EQ(shifted, (plain + 1) % 4);
+    m->mainTextureOffset = {0, 0};
+    m->mainTextureScale = {2, 1};
+    EXPECT_NE(Band(Frame().At(x, y)), plain);
+}
+
+TEST_F(SceneRender, ParticlesAppearWhileTheSystemHasLiveParticlesAndGoWithThem) {
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    GameObject* g = engine->CreateGameObject("Flash");
+    auto* ps = g->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.5f;
+    ps->startSize = 0.8f;
+    ps->startLifetime = 0.5f;
+    ps->startColor = {1, 0.6f, 0.1f, 1};
+    ps->loop = false;
+    ps->duration = 0.1f;
+    Frame();
+    ps->Emit(20);
+    Picture p = Frame();
+    int lit = 0;
+    p.Centroid([](glm::ivec3 c) { return c.r > 40; }, &lit);
+    EXPECT_GT(lit, 50);
+    EXPECT_GT(renderer->sceneStats().particles, 0);
+    for (int i = 0; i < 60; ++i) Frame();  // a second: all have died
+    EXPECT_EQ(renderer->sceneStats().particles, 0);
+    p = Frame();
+    p.Centroid([](glm::ivec3 c) { return c.r > 40; }, &lit);
+    EXPECT_EQ(lit, 0);
+}
+
+}  // namespace
+}  // namespace gfxtest

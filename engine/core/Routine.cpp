@@ -40,15 +40,19 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
     h.promise().wait = std::move(w);
 }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
+void WaitUntil::await_suspend(Routine::Handle h) {
     RoutineWait w = MakeWait(h, RoutineWait::Kind::Until);
-    w.predicate = predicate;
+    if (predicate_) w.predicate = std::move(*predicate_);
+    delete predicate_;
+    predicate_ = nullptr;
     h.promise().wait = std::move(w);
 }
 
-void WaitForLoad::await_suspend(Routine::Handle h) const {
+void WaitForLoad::await_suspend(Routine::Handle h) {
     RoutineWait w = MakeWait(h, RoutineWait::Kind::Load);
-    w.load = load;
+    if (load_) w.load = std::move(*load_);
+    delete load_;
+    load_ = nullptr;
     h.promise().wait = std::move(w);
 }
 

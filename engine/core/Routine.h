@@ -109,18 +109,32 @@ struct WaitForSecondsRealtime {
     void await_resume() const noexcept {}
 };
 
-struct WaitUntil {
-    std::function<bool()> predicate;
+// These two keep what they wait on behind a plain pointer and hand it to the routine when it
+// suspends: GCC 12 may destroy a co_await temporary twice when a suspended routine is torn down,
+// which only a trivially destructible awaiter survives. Use them only in a co_await. A predicate
+// should capture `this` or references: the same compiler may leak a lambda temporary's captured
+// copies in that teardown.
+class WaitUntil {
+public:
+    template <class F>
+    WaitUntil(F&& predicate) : predicate_(new std::function<bool()>(std::forward<F>(predicate))) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+
+private:
+    std::function<bool()>* predicate_;
 };
 
-struct WaitForLoad {
-    std::shared_ptr<AsyncOperation> load;
+class WaitForLoad {
+public:
+    WaitForLoad(const std::shared_ptr<AsyncOperation>& load) : load_(new std::shared_ptr<AsyncOperation>(load)) {}
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<AsyncOperation>* load_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/ads/AdsConfig.h"
 #include "game/ads/CharacterScreenHook.h"
+#include "game/session/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
 #include "game/session/Session.h"
@@ -11,16 +12,6 @@
 namespace game {
 
 engine::Ref<AdManager> AdManager::_instance;
-
-namespace {
-
-// Coins stop at the top of a 32-bit balance instead of wrapping round to a debt.
-int AddCoins(int balance, int amount) {
-    const long long sum = static_cast<long long>(balance) + amount;
-    return sum > 2147483647LL ? 2147483647 : static_cast<int>(sum);
-}
-
-}  // namespace
 
 AdManager::AdManager() : adMob(std::make_unique<AdMob>()) {
     Bind("ShowSequence", &AdManager::ShowSequence);
@@ -181,7 +172,7 @@ void AdManager::initAdNetwork(AdNetwork adNetwork) {
 void AdManager::AdCallbackhandler(plugins::ShowResult result) {
     switch (result) {
         case plugins::ShowResult::Finished:
-            if (SaveData::Instance) SaveData::Instance->Coins = AddCoins(SaveData::Instance->Coins, kRewardCoins);
+            if (SaveData::Instance) SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, kRewardCoins);
             Kiv_SaveLoad::SaveProgress();
             ads::RefreshCharacterScreen();
             Say("Ad Finished. Rewarding player...");

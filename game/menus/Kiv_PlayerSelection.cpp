@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "game/ads/CharacterScreenHook.h"
-#include "game/menus/CoinMath.h"
+#include "game/session/CoinMath.h"
 #include "game/menus/MenuAds.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"

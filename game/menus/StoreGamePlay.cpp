@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsConfig.h"
-#include "game/menus/CoinMath.h"
+#include "game/session/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
 #include "plugins/adnetworks/AdNetworks.h"

@@ -26,6 +26,7 @@
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
+#include "game/scenes/StorePanel.h"
 
 namespace game {
 
@@ -71,9 +72,10 @@ GameObject* Marker(engine::Engine& e, const std::string& name, GameObject* paren
 }
 
 // The sound files are optional: without one the clip still has its length for the mixer.
-std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const std::string& name, double seconds) {
+std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const std::string& name, const std::string& file,
+                                        double seconds) {
     for (const char* ext : {".ogg", ".wav"}) {
-        auto path = e.resources().AssetPath("Sounds/" + name + ext);
+        auto path = e.resources().AssetPath("sounds/" + file + ext);
         if (path && engine::files::Exists(*path)) return engine::AudioClip::Create(name, seconds, *path);
     }
     return engine::AudioClip::Create(name, seconds);
@@ -161,18 +163,18 @@ void BuildWorld(engine::Engine& e) {
 void BuildSounds(engine::Engine& e, Kiv_GameController& c) {
     GameObject* sfx = e.CreateGameObject("SFXController");
     GameObject* music = e.CreateGameObject("BGMusic", sfx);
-    engine::AudioSource* loop = Source(music, Clip(e, "GameplayLoop", 96.0), true, true);
+    engine::AudioSource* loop = Source(music, Clip(e, "GameplayLoop", "music_gameplay", 96.0), true, true);
     loop->set_volume(0.6f);
     c.SFX_Elements.BGMusicLoops.push_back(music);
 
     GameObject* countdown = e.CreateGameObject("CountDown", sfx);
-    Source(countdown, Clip(e, "CountdownTick", 1.0), true, true);
+    Source(countdown, Clip(e, "CountdownTick", "countdown_beep", 1.0), true, true);
     countdown->SetActive(false);
     c.SFX_Elements.CountDown = countdown;
 
-    c.SFX_Elements.LevelCompleteSFX = Clip(e, "LevelComplete", 3.0);
-    c.SFX_Elements.LevelFailedSFX = Clip(e, "LevelFailed", 3.0);
-    c.SFX_Elements.TextSound = Clip(e, "TypeClick", 0.05);
+    c.SFX_Elements.LevelCompleteSFX = Clip(e, "LevelComplete", "level_complete", 3.0);
+    c.SFX_Elements.LevelFailedSFX = Clip(e, "LevelFailed", "level_failed", 3.0);
+    c.SFX_Elements.TextSound = Clip(e, "TypeClick", "type_tick", 0.05);
 }
 
 // The tutorial's messages on a canvas of their own inside the level, so they go with it; each
@@ -388,6 +390,7 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     GameObject* help = Panel(e, "HelpScreen", canvas, kPanelColour);
     GameObject* exit = Panel(e, "GameExit", canvas, kPanelColour);
     BuildHud(e, canvas, c, pauseMenu, help);
+    AddGamePlayStore(e, canvas, &c);
     BuildStartingPanel(e, canvas, c);
     for (GameObject* g : {pauseMenu, help, exit})
         g->transform()->SetSiblingIndex(canvas->transform()->childCount() - 1);

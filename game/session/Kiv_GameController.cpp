@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/ads/AdManager.h"
+#include "game/session/CoinMath.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -30,10 +31,6 @@ std::string TwoDigits(int v) {
     std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
     if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
     return v < 0 ? "-" + digits : digits;
-}
-
-int Saturate(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 const char* RewardTypeName(RewardTypes t) {
@@ -306,7 +303,7 @@ void Kiv_GameController::GiveRewards() {
     }
     levelCoins_ = 0;
     for (size_t i = 0; i < level->RewardLevels.size(); ++i) CalculateRewardAmount(static_cast<int>(i));
-    coinsPaid_ = Saturate(levelCoins_);
+    coinsPaid_ = SaturatingAdd(0, levelCoins_);
     if (engine::Text* text = Game_Elements.LevelCoins.get()) text->text = std::to_string(coinsPaid_);
     if (coinsPaid_ > 0) UpDateCoins(coinsPaid_);
 }
@@ -375,7 +372,7 @@ void Kiv_GameController::UpdateLevel() {
 
 void Kiv_GameController::UpDateCoins(int value) {
     if (!SaveData::Instance || value == 0) return;
-    SaveData::Instance->Coins = Saturate(static_cast<long long>(SaveData::Instance->Coins) + value);
+    SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, value);
     Kiv_SaveLoad::SaveProgress();
     if (engine::Text* coins = Game_Elements.TotalCoins.get()) coins->text = std::to_string(SaveData::Instance->Coins);
 }

@@ -183,3 +183,34 @@ TEST_F(Scheduling, InvokeOfAnUnknownOperationIsLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A routine torn down while it waits on a predicate or a load must free what it waits on once.
+TEST(RoutineTeardown, WaitsHoldingStateAreFreedOnceWhenTheOwnerGoes) {
+    auto e = enginetest::QuietEngine();
+    std::weak_ptr<AsyncOperation> watch;
+    struct Waiter : Behaviour {
+        std::weak_ptr<AsyncOperation>* watch;
+        int polls = 0;
+        Routine OnPredicate() {
+            co_await WaitUntil{[this] { return ++polls > 100; }};
+        }
+        Routine OnLoad() {
+            auto op = std::make_shared<AsyncOperation>();
+            *watch = op;
+            co_await WaitForLoad{std::move(op)};
+        }
+    };
+    auto* w = e->CreateGameObject("w")->AddComponent<Waiter>();
+    w->watch = &watch;
+    w->StartRoutine(w->OnPredicate());
+    w->StartRoutine(w->OnLoad());
+    e->Step(1.0 / 60);
+    e->Destroy(w->gameObject());
+    e->StepFrames(2);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(e->scheduler().routineCount(), 0u);
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include "MenuFixture.h"
 #include "engine/core/Transform.h"
 #include "game/ads/AdsConfig.h"
-#include "game/menus/CoinMath.h"
+#include "game/session/CoinMath.h"
 #include "game/menus/Kiv_StoreManager.h"
 #include "game/menus/StoreGamePlay.h"
 #include "game/scenes/MenuWidgets.h"

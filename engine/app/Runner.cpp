@@ -88,13 +88,6 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
     return true;
 }
 
-bool LimitReached(Engine& engine, const Options& o) {
-    if (engine.application().quitRequested()) return true;
-    if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
-    if (o.seconds >= 0 && engine.time().realtimeSinceStartup() + Time::kEpsilon >= o.seconds) return true;
-    return false;
-}
-
 int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
     while (!LimitReached(engine, o)) {
         script.Feed(engine, engine.time().realtimeSinceStartup() + kHeadlessFrame);
@@ -102,6 +95,17 @@ int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
     }
     return 0;
 }
+
+}  // namespace
+
+bool LimitReached(Engine& engine, const Options& o) {
+    if (engine.application().quitRequested()) return true;
+    if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
+    if (o.seconds >= 0 && engine.time().realtimeSinceStartup() + Time::kEpsilon >= o.seconds) return true;
+    return false;
+}
+
+namespace {
 
 int RunFrames(Engine& engine, const Options& o, ScriptPlayer& script) {
     return o.headless ? RunHeadless(engine, o, script) : RunWindowed(engine, o, script);

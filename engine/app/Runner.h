@@ -37,6 +37,10 @@ struct Game {
     std::function<nlohmann::json()> sessionState;
 };
 
+// Whether a run should end now: quit asked for, or the --frames / --seconds limit reached (real
+// time, which is the virtual clock when headless).
+bool LimitReached(Engine& engine, const Options& o);
+
 // Parses argv, builds an engine, runs it; returns the process exit status.
 int Main(int argc, char** argv, const Game& game);
 

@@ -1,11 +1,10 @@
 // Clicks through the window: mouse events pushed into SDL's queue, as the window system would
 // deliver them, reach the game's buttons through the device layer, the input layer and the UI.
 // In a real X window under Xvfb.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-
-#include <SDL.h>
 
 #include "../core/TempDir.h"
 #include "Xvfb.h"
@@ -124,7 +123,8 @@ TEST_F(WindowClicks, TheMainMenusButtonsTakeRealClicksAndTheyFireNothing) {
                     en.application().Quit();
                 }
                 break;
-            case Done: break;
+            case Done:
+                break;
         }
     };
     hooks.afterFrame = [&](engine::Engine& en, engine::gfx::Window&, long) {
@@ -151,14 +151,29 @@ TEST_F(WindowClicks, APressBesideTheWidgetsIsGameplayInputAndADragAwayClicksNoth
     hooks.beforeFrame = [&](engine::Engine& en, engine::gfx::Window& w, long frame) {
         const glm::vec2 centre = CentreOf(button), beside{40.0f, 40.0f};
         switch (frame) {
-            case 2: PushLeftButton(en, w, beside, true); break;   // empty screen: fires
-            case 4: PushLeftButton(en, w, beside, false); break;
-            case 6: PushLeftButton(en, w, centre, true); break;   // the button
-            case 8: PushLeftButton(en, w, centre, false); break;
-            case 10: PushLeftButton(en, w, centre, true); break;  // pressed on it, released beside it
-            case 12: PushLeftButton(en, w, beside, false); break;
-            case 14: en.application().Quit(); break;
-            default: break;
+            case 2:
+                PushLeftButton(en, w, beside, true);
+                break;  // empty screen: fires
+            case 4:
+                PushLeftButton(en, w, beside, false);
+                break;
+            case 6:
+                PushLeftButton(en, w, centre, true);
+                break;  // the button
+            case 8:
+                PushLeftButton(en, w, centre, false);
+                break;
+            case 10:
+                PushLeftButton(en, w, centre, true);
+                break;  // pressed on it, released beside it
+            case 12:
+                PushLeftButton(en, w, beside, false);
+                break;
+            case 14:
+                en.application().Quit();
+                break;
+            default:
+                break;
         }
     };
     hooks.afterFrame = [&](engine::Engine& en, engine::gfx::Window&, long) {
@@ -166,10 +181,35 @@ TEST_F(WindowClicks, APressBesideTheWidgetsIsGameplayInputAndADragAwayClicksNoth
     };
     ASSERT_EQ(Run(hooks), 0);
     ASSERT_GE(firing.size(), 14u);
-    const std::vector<bool> expected = {false, false, true, true, false, false, false, false,
-                                        false, false, false, false, false, false};
+    const std::vector<bool> expected = {false, false, true,  true,  false, false, false,
+                                        false, false, false, false, false, false, false};
     EXPECT_EQ(std::vector<bool>(firing.begin(), firing.begin() + 14), expected);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(WindowClicks, ResizingTheWindowResizesTheScreenAndTheLayoutFollows) {
+    engine::GameObject* canvas = e->CreateGameObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* corner = e->CreateGameObject("Corner", canvas);
+    engine::RectTransform::Ensure(*corner)->Place(engine::Anchor::TopRight, {0, 0}, {100, 100});
+    corner->AddComponent<engine::Image>();
+    glm::ivec2 seen{0};
+    engine::Rect rect;
+    engine::gfx::WindowedHooks hooks;
+    hooks.beforeFrame = [&](engine::Engine& en, engine::gfx::Window& w, long frame) {
+        if (frame == 2) SDL_SetWindowSize(w.handle(), 800, 600);
+        if (frame == 30) en.application().Quit();
+    };
+    hooks.afterFrame = [&](engine::Engine& en, engine::gfx::Window&, long) {
+        seen = {en.service<engine::Screen>().width(), en.service<engine::Screen>().height()};
+        rect = corner->GetComponent<engine::RectTransform>()->screenRect();
+    };
+    ASSERT_EQ(Run(hooks), 0);
+    EXPECT_EQ(seen, glm::ivec2(800, 600));
+    // Still in the top right corner, 100 of 1080 units of the new height.
+    EXPECT_NEAR(rect.x + rect.width, 800.0f, 0.5f);
+    EXPECT_NEAR(rect.y + rect.height, 600.0f, 0.5f);
+    EXPECT_NEAR(rect.height, 100.0f * 600.0f / 1080.0f, 0.5f);
 }
 
 }  // namespace

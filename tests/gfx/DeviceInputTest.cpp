@@ -64,12 +64,17 @@ TEST(DeviceKeys, ScancodesHaveTheEnginesKeyNames) {
     };
     const Case cases[] = {
         {SDL_SCANCODE_W, SDLK_z, "W"},  // by position: WASD on any layout
-        {SDL_SCANCODE_A, SDLK_a, "A"},          {SDL_SCANCODE_0, SDLK_0, "0"},
-        {SDL_SCANCODE_7, SDLK_7, "7"},          {SDL_SCANCODE_SPACE, SDLK_SPACE, "Space"},
-        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape"}, {SDL_SCANCODE_AC_BACK, SDLK_AC_BACK, "Escape"},
+        {SDL_SCANCODE_A, SDLK_a, "A"},
+        {SDL_SCANCODE_0, SDLK_0, "0"},
+        {SDL_SCANCODE_7, SDLK_7, "7"},
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, "Space"},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape"},
+        {SDL_SCANCODE_AC_BACK, SDLK_AC_BACK, "Escape"},
         {SDL_SCANCODE_UNKNOWN, SDLK_AC_BACK, "Escape"},  // Android's back key
-        {SDL_SCANCODE_LCTRL, SDLK_LCTRL, "LeftControl"}, {SDL_SCANCODE_F12, SDLK_F12, "F12"},
-        {SDL_SCANCODE_UP, SDLK_UP, "Up"},       {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "Return"},
+        {SDL_SCANCODE_LCTRL, SDLK_LCTRL, "LeftControl"},
+        {SDL_SCANCODE_F12, SDLK_F12, "F12"},
+        {SDL_SCANCODE_UP, SDLK_UP, "Up"},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, "Return"},
         {SDL_SCANCODE_PRINTSCREEN, SDLK_PRINTSCREEN, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(DeviceInput::KeyName(c.sc, c.sym), c.name) << c.name;
@@ -141,14 +146,17 @@ TEST_F(Devices, FingersAreTouchesWithSmallIdsAndTheirOwnMovement) {
 
     Feed({Finger(SDL_FINGERMOTION, 9002, 0.80f, 0.25f)});
     for (const engine::Touch& t : input().touches())
-        if (t.fingerId == 1) EXPECT_NEAR(t.deltaPosition.x, 0.05f * kWidth, 1e-3f);
-        else EXPECT_EQ(t.deltaPosition, glm::vec2(0.0f));
+        if (t.fingerId == 1)
+            EXPECT_NEAR(t.deltaPosition.x, 0.05f * kWidth, 1e-3f);
+        else
+            EXPECT_EQ(t.deltaPosition, glm::vec2(0.0f));
 
     // The first finger lifts; a new one takes the free id, as on a phone.
     Feed({Finger(SDL_FINGERUP, 7001, 0.25f, 0.5f)});
     Feed({Finger(SDL_FINGERDOWN, 5555, 0.5f, 0.5f)});
     bool sawNew = false;
-    for (const engine::Touch& t : input().touches()) sawNew = sawNew || (t.fingerId == 0 && t.phase == engine::TouchPhase::Began);
+    for (const engine::Touch& t : input().touches())
+        sawNew = sawNew || (t.fingerId == 0 && t.phase == engine::TouchPhase::Began);
     EXPECT_TRUE(sawNew);
 }
 

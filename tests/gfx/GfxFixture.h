@@ -1,12 +1,12 @@
 #pragma once
 // An engine drawing into a real GL context: a hidden window on SDL's offscreen driver (Mesa's
 // software renderer), so these tests need no display. Skipped where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
-#include <glm/glm.hpp>
 
 #include "engine/app/windowed/GlRenderer.h"
 #include "engine/app/windowed/Window.h"

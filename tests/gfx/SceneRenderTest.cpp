@@ -1,9 +1,9 @@
 // The 3D renderer against the camera model: where a point is drawn is where the camera says it
 // is on the screen; faces, lights, culling, the sky and particles draw as the scene describes.
+#include <stb_image_write.h>
+
 #include <cmath>
 #include <filesystem>
-
-#include <stb_image_write.h>
 
 #include "../core/TempDir.h"
 #include "GfxFixture.h"
@@ -36,7 +36,8 @@ protected:
         c->backgroundColor = {0, 0, 0, 1};
         return c;
     }
-    GameObject* Shape(MeshShape shape, glm::vec3 position, glm::vec3 size, glm::vec4 color, const char* shader = "Unlit/Color") {
+    GameObject* Shape(MeshShape shape, glm::vec3 position, glm::vec3 size, glm::vec4 color,
+                      const char* shader = "Unlit/Color") {
         GameObject* g = engine->CreateGameObject("Shape");
         g->transform()->set_position(position);
         auto* f = g->AddComponent<engine::MeshFilter>();
@@ -61,7 +62,12 @@ TEST_F(SceneRender, PointsAreDrawnWhereTheCameraModelPutsThemOnTheScreen) {
     const Case cases[] = {
         {"perspective, straight ahead", false, {0, 0, 1, 1}, {0, 0, -10}, {0, 0, 0}, {1.5f, -0.8f, 0}},
         {"perspective, turned and pitched", false, {0, 0, 1, 1}, {3, 4, -6}, {25, -20, 0}, {0.5f, 0.2f, 2}},
-        {"perspective, rolled, in a sub-rectangle", false, {0.25f, 0.1f, 0.6f, 0.7f}, {0, 1, -8}, {5, 10, 30}, {1, 1.5f, 1}},
+        {"perspective, rolled, in a sub-rectangle",
+         false,
+         {0.25f, 0.1f, 0.6f, 0.7f},
+         {0, 1, -8},
+         {5, 10, 30},
+         {1, 1.5f, 1}},
         {"orthographic", true, {0, 0, 1, 1}, {0, 0, -10}, {0, 15, 0}, {2, -1.5f, 3}},
         {"orthographic, in a sub-rectangle", true, {0.5f, 0.5f, 0.5f, 0.5f}, {2, 2, -10}, {10, 0, 0}, {3.5f, 2, 0}},
     };
@@ -134,7 +140,8 @@ TEST_F(SceneRender, ObjectsOutsideTheViewOrLayersAreSkippedAndLikeObjectsShareAD
     // Same material object: the boxes above each have their own material, so share one here.
     auto shared = std::make_shared<engine::Material>("shared", "Unlit/Color");
     for (int i = 0; i < 10; ++i) {
-        GameObject* g = Shape(MeshShape::Box, {float(i) - 4.5f, 2, 0}, glm::vec3(0.3f + 0.05f * float(i)), {0, 1, 0, 1});
+        GameObject* g =
+            Shape(MeshShape::Box, {float(i) - 4.5f, 2, 0}, glm::vec3(0.3f + 0.05f * float(i)), {0, 1, 0, 1});
         g->GetComponent<engine::MeshRenderer>()->set_sharedMaterial(shared);
     }
     GameObject* behind = Shape(MeshShape::Box, {0, 0, -20}, glm::vec3(1), {1, 1, 1, 1});
@@ -144,8 +151,8 @@ TEST_F(SceneRender, ObjectsOutsideTheViewOrLayersAreSkippedAndLikeObjectsShareAD
     Frame();
     const engine::gfx::SceneStats& s = renderer->sceneStats();
     EXPECT_EQ(s.objects, 20);
-    EXPECT_EQ(s.culled, 1);               // the box behind the camera
-    EXPECT_EQ(s.drawCalls, 10 + 1);       // ten materials, and the shared one once for ten boxes of any size
+    EXPECT_EQ(s.culled, 1);          // the box behind the camera
+    EXPECT_EQ(s.drawCalls, 10 + 1);  // ten materials, and the shared one once for ten boxes of any size
     (void)behind;
 }
 
@@ -245,6 +252,48 @@ TEST_F(SceneRender, ParticlesAppearWhileTheSystemHasLiveParticlesAndGoWithThem) 
     p = Frame();
     p.Centroid([](glm::ivec3 c) { return c.r > 40; }, &lit);
     EXPECT_EQ(lit, 0);
+}
+
+}  // namespace
+}  // namespace gfxtest
+
+namespace gfxtest {
+namespace {
+
+// Phones have GL ES 3.0 only: the same shaders must build and draw there.
+TEST(GlesContext, TheSceneAndTheUiDrawInAnEs3Context) {
+    engine::gfx::WindowConfig config;
+    config.offscreen = true;
+    config.width = 160;
+    config.height = 120;
+    config.preferGles = true;
+    std::string error;
+    auto window = engine::gfx::Window::Open(config, &error);
+    if (!window) GTEST_SKIP() << error;
+    if (!window->gles()) GTEST_SKIP() << "this driver offers no GL ES 3.0 context";
+    engine::Engine e;
+    e.log().set_echo(false);
+    e.resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+    e.service<engine::Screen>().SetResolution(160, 120);
+    auto& renderer = e.service<engine::gfx::GlRenderer>();
+    ASSERT_TRUE(renderer.Start(true, &error)) << error;
+
+    GameObject* cam = e.CreateGameObject("Camera");
+    cam->transform()->set_position({0, 0, -5});
+    cam->AddComponent<Camera>()->clearFlags = engine::CameraClearFlags::Skybox;
+    e.service<engine::RenderWorld>().skybox = std::make_shared<engine::Material>("sky", "Skybox/Procedural");
+    GameObject* ball = e.CreateGameObject("Ball");
+    ball->AddComponent<engine::MeshFilter>()->shape = MeshShape::Sphere;
+    auto m = std::make_shared<engine::Material>("red", "Unlit/Color");
+    m->color = {1, 0, 0, 1};
+    ball->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(m);
+    e.Step(1.0 / 60);
+    glm::ivec2 size;
+    auto rgb = renderer.ReadPixels(&size);
+    const size_t centre = (size_t(size.y / 2) * size_t(size.x) + size_t(size.x / 2)) * 3;
+    EXPECT_EQ(glm::ivec3(rgb[centre], rgb[centre + 1], rgb[centre + 2]), glm::ivec3(255, 0, 0));
+    EXPECT_FALSE(e.log().Contains(engine::LogLevel::Error, "OpenGL"));
+    renderer.Shutdown();
 }
 
 }  // namespace

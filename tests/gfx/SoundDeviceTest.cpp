@@ -1,12 +1,11 @@
 // The sound device backend under the Audio service (SDL's dummy device: mixed, not heard), and
 // the game's shipped sounds.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include "../core/TempDir.h"
 #include "engine/app/windowed/SdlMixerBackend.h"
@@ -61,7 +60,8 @@ TEST_F(SoundDevice, SourcesPlayHoldForTheGlobalPauseAndStop) {
     EXPECT_EQ(mixer->playingChannels(), 1);
 
     // A one-shot plays over the music on a channel of its own.
-    music->PlayOneShot(engine::AudioClip::Create("click", 0.1, std::string(IRONFOLD_ASSETS_DIR) + "/sounds/ui_click.wav"));
+    music->PlayOneShot(
+        engine::AudioClip::Create("click", 0.1, std::string(IRONFOLD_ASSETS_DIR) + "/sounds/ui_click.wav"));
     e->Step(1.0 / 60);
     EXPECT_GE(mixer->playingChannels(), 1);
     music->Stop();

@@ -91,9 +91,9 @@ TEST_F(TextLayout, RichTextTagsStyleTheirSpanAndUnknownTagsStayText) {
     EXPECT_GT(r.glyphs[4].max.y - r.glyphs[4].min.y, 1.6f * (r.glyphs[2].max.y - r.glyphs[2].min.y));
 
     EXPECT_EQ(Lay("<color=blue>x</color>", {1000, 100}).glyphs[0].color, glm::vec4(0, 0, 1, 1));
-    EXPECT_EQ(Lay("a<x>b", {1000, 100}).glyphs.size(), 5u);              // not a tag we know
+    EXPECT_EQ(Lay("a<x>b", {1000, 100}).glyphs.size(), 5u);               // not a tag we know
     EXPECT_EQ(Lay("<color=nonsense>a", {1000, 100}).glyphs.size(), 17u);  // bad value: literal
-    EXPECT_EQ(Lay("<b>never closed", {1000, 100}).glyphs.size(), 11u);  // spaces draw nothing
+    EXPECT_EQ(Lay("<b>never closed", {1000, 100}).glyphs.size(), 11u);    // spaces draw nothing
     EXPECT_EQ(Lay("</b>stray", {1000, 100}).glyphs.size(), 9u);
     style.richText = false;
     EXPECT_EQ(Lay("<b>x</b>", {1000, 100}).glyphs.size(), 8u);
@@ -110,9 +110,9 @@ TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
         {"\xe2\x82\xac", U"\u20ac"},
         {"\xf0\x9f\x98\x80", U"\U0001F600"},
         {"a\xffz", U"a\uFFFDz"},
-        {"\xc3", U"\uFFFD"},               // cut short
-        {"\xe2\x28\xa1", U"\uFFFD(\uFFFD"},  // bad continuation
-        {"\xc0\xaf", U"\uFFFD\uFFFD"},       // overlong
+        {"\xc3", U"\uFFFD"},                      // cut short
+        {"\xe2\x28\xa1", U"\uFFFD(\uFFFD"},       // bad continuation
+        {"\xc0\xaf", U"\uFFFD\uFFFD"},            // overlong
         {"\xed\xa0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
     };
     for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.in), c.out) << c.in;
@@ -123,7 +123,8 @@ TEST_F(TextLayout, TheAtlasGrowsAndKeepsEveryGlyph) {
     std::string many;
     for (char32_t cp = 0x20; cp < 0x2FF; ++cp) {
         // UTF-8 by hand: up to two bytes here.
-        if (cp < 0x80) many += char(cp);
+        if (cp < 0x80)
+            many += char(cp);
         else {
             many += char(0xC0 | (cp >> 6));
             many += char(0x80 | (cp & 0x3F));

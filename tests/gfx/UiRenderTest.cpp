@@ -1,8 +1,8 @@
 // The UI as drawn: layout from the reference canvas, fills, group alpha, tints of pressed and
 // unusable buttons, sprites, draw order, rotated widgets and text.
-#include <filesystem>
-
 #include <stb_image_write.h>
+
+#include <filesystem>
 
 #include "../core/TempDir.h"
 #include "GfxFixture.h"
@@ -33,8 +33,10 @@ protected:
                       glm::vec2 size = {}) {
         GameObject* g = engine->CreateGameObject("Panel", parent);
         auto* rt = engine::RectTransform::Ensure(*g);
-        if (anchor == Anchor::Stretch) rt->Stretch();
-        else rt->Place(anchor, offset, size);
+        if (anchor == Anchor::Stretch)
+            rt->Stretch();
+        else
+            rt->Place(anchor, offset, size);
         g->AddComponent<engine::Image>()->color = color;
         return g;
     }
@@ -48,10 +50,10 @@ protected:
 };
 
 TEST_F(UiRender, WidgetsAreLaidOutFromTheReferenceCanvasAndDrawnInHierarchyOrder) {
-    Panel(canvas, {0, 0, 1, 1});                                                        // behind everything
-    Panel(canvas, {1, 0, 0, 1}, Anchor::BottomLeft, {200, 200}, {400, 400});            // 200..600 units from the corner
-    Panel(canvas, {0, 1, 0, 1}, Anchor::Center, {0, 0}, {300, 300});                    // screen centre
-    Panel(canvas, {1, 1, 1, 1}, Anchor::Center, {100, 0}, {300, 300});                  // later sibling on top
+    Panel(canvas, {0, 0, 1, 1});                                              // behind everything
+    Panel(canvas, {1, 0, 0, 1}, Anchor::BottomLeft, {200, 200}, {400, 400});  // 200..600 units from the corner
+    Panel(canvas, {0, 1, 0, 1}, Anchor::Center, {0, 0}, {300, 300});          // screen centre
+    Panel(canvas, {1, 1, 1, 1}, Anchor::Center, {100, 0}, {300, 300});        // later sibling on top
     Picture p = Frame();
     auto units = [](float u) { return int(u * float(kHeight) / 1080.0f); };
     EXPECT_EQ(p.At(units(400), units(400)), glm::ivec3(255, 0, 0));

@@ -1,10 +1,9 @@
 // The `ironfold` executable in a real X window (Xvfb, Mesa's software renderer): the splash, then
 // the main menu, and a screenshot of what was on the screen; and the rule for a missing display.
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <set>
-
-#include <stb_image.h>
 
 #include "../core/TempDir.h"
 #include "Xvfb.h"
@@ -46,9 +45,17 @@ void ExpectAPicture(const Png& p) {
     EXPECT_GT(spread, 10.0);
 }
 
+// A sanitizer build of the executable would report what the GL driver and D-Bus hold at exit
+// (SDL unloads them first, so the reports cannot be told apart); leaks are checked in-process by
+// the other tests of this folder, so the child runs without.
+const std::optional<std::string> kNoLeakCheck = std::string("detect_leaks=0");
+
 std::map<std::string, std::optional<std::string>> Env(const std::string& display) {
-    return {{"DISPLAY", display}, {"SDL_AUDIODRIVER", std::string("dummy")}, {"SDL_VIDEODRIVER", std::nullopt},
-            {"WAYLAND_DISPLAY", std::nullopt}};
+    return {{"DISPLAY", display},
+            {"SDL_AUDIODRIVER", std::string("dummy")},
+            {"SDL_VIDEODRIVER", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt},
+            {"ASAN_OPTIONS", kNoLeakCheck}};
 }
 
 TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
@@ -57,9 +64,9 @@ TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
     if (!x) GTEST_SKIP() << why;
     enginetest::TempDir dir;
     const std::string shot = dir.file("menu.png"), state = dir.file("state.json");
-    auto r = RunProcess({IRONFOLD_EXE, "--seconds", "6", "--data-dir", dir.file("data"), "--screenshot", shot,
-                         "--state-out", state},
-                        Env(x->display()));
+    auto r = RunProcess(
+        {IRONFOLD_EXE, "--seconds", "6", "--data-dir", dir.file("data"), "--screenshot", shot, "--state-out", state},
+        Env(x->display()));
     ASSERT_EQ(r.status, 0) << r.output;
     const auto report = nlohmann::json::parse(*engine::files::ReadAll(state));
     EXPECT_EQ(report["scene"], "MainMenu");
@@ -73,9 +80,11 @@ TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
 
 TEST(WindowedRun, WithoutADisplayItSaysSoInOneLineUnlessAskedToRenderOffscreen) {
     enginetest::TempDir dir;
-    std::map<std::string, std::optional<std::string>> none = {
-        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt},
-        {"SDL_AUDIODRIVER", std::string("dummy")}};
+    std::map<std::string, std::optional<std::string>> none = {{"DISPLAY", std::nullopt},
+                                                              {"WAYLAND_DISPLAY", std::nullopt},
+                                                              {"SDL_VIDEODRIVER", std::nullopt},
+                                                              {"SDL_AUDIODRIVER", std::string("dummy")},
+                                                              {"ASAN_OPTIONS", kNoLeakCheck}};
     auto r = RunProcess({IRONFOLD_EXE, "--frames", "5", "--data-dir", dir.file("data")}, none);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
@@ -83,8 +92,8 @@ TEST(WindowedRun, WithoutADisplayItSaysSoInOneLineUnlessAskedToRenderOffscreen) 
 
     // --offscreen renders all the same, and --headless needs no display at all.
     const std::string shot = dir.file("offscreen.png");
-    r = RunProcess({IRONFOLD_EXE, "--offscreen", "--frames", "30", "--data-dir", dir.file("data"), "--screenshot", shot},
-                   none);
+    r = RunProcess(
+        {IRONFOLD_EXE, "--offscreen", "--frames", "30", "--data-dir", dir.file("data"), "--screenshot", shot}, none);
     if (r.status != 0 && r.output.find("context") != std::string::npos) GTEST_SKIP() << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     const Png p = ReadPng(shot);

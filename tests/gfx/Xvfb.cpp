@@ -54,8 +54,8 @@ std::unique_ptr<Xvfb> Xvfb::Start(std::string* why) {
         return nullptr;
     }
     // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-    std::vector<std::string> args = {*exe, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24",
-                                     "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {
+        *exe, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"};
     auto argv = Pointers(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -2,11 +2,11 @@
 // Screen-space triangles in as few draw calls as the textures allow: images and distance-field
 // text share one shader (the font atlas sits on its own texture unit), so a run of widgets that
 // use the same sprite, or none, and the same font is one draw call. Pixels, origin bottom left.
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 #include "engine/app/windowed/GlProgram.h"
 
@@ -42,7 +42,6 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
-
     GlProgram program_;
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex2D> vertices_;

@@ -34,25 +34,43 @@ std::string DeviceInput::KeyName(int scancode, int keycode) {
         return name;
     }
     switch (sc) {
-        case SDL_SCANCODE_SPACE: return "Space";
-        case SDL_SCANCODE_ESCAPE: return "Escape";
-        case SDL_SCANCODE_AC_BACK: return "Escape";
+        case SDL_SCANCODE_SPACE:
+            return "Space";
+        case SDL_SCANCODE_ESCAPE:
+            return "Escape";
+        case SDL_SCANCODE_AC_BACK:
+            return "Escape";
         case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return "Return";
-        case SDL_SCANCODE_TAB: return "Tab";
-        case SDL_SCANCODE_BACKSPACE: return "Backspace";
-        case SDL_SCANCODE_DELETE: return "Delete";
-        case SDL_SCANCODE_UP: return "Up";
-        case SDL_SCANCODE_DOWN: return "Down";
-        case SDL_SCANCODE_LEFT: return "Left";
-        case SDL_SCANCODE_RIGHT: return "Right";
-        case SDL_SCANCODE_LSHIFT: return "LeftShift";
-        case SDL_SCANCODE_RSHIFT: return "RightShift";
-        case SDL_SCANCODE_LCTRL: return "LeftControl";
-        case SDL_SCANCODE_RCTRL: return "RightControl";
-        case SDL_SCANCODE_LALT: return "LeftAlt";
-        case SDL_SCANCODE_RALT: return "RightAlt";
-        default: return {};
+        case SDL_SCANCODE_KP_ENTER:
+            return "Return";
+        case SDL_SCANCODE_TAB:
+            return "Tab";
+        case SDL_SCANCODE_BACKSPACE:
+            return "Backspace";
+        case SDL_SCANCODE_DELETE:
+            return "Delete";
+        case SDL_SCANCODE_UP:
+            return "Up";
+        case SDL_SCANCODE_DOWN:
+            return "Down";
+        case SDL_SCANCODE_LEFT:
+            return "Left";
+        case SDL_SCANCODE_RIGHT:
+            return "Right";
+        case SDL_SCANCODE_LSHIFT:
+            return "LeftShift";
+        case SDL_SCANCODE_RSHIFT:
+            return "RightShift";
+        case SDL_SCANCODE_LCTRL:
+            return "LeftControl";
+        case SDL_SCANCODE_RCTRL:
+            return "RightControl";
+        case SDL_SCANCODE_LALT:
+            return "LeftAlt";
+        case SDL_SCANCODE_RALT:
+            return "RightAlt";
+        default:
+            return {};
     }
 }
 
@@ -115,8 +133,8 @@ void DeviceInput::Handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            const int b = e.button.button == SDL_BUTTON_LEFT    ? 0
-                          : e.button.button == SDL_BUTTON_RIGHT ? 1
+            const int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                          : e.button.button == SDL_BUTTON_RIGHT  ? 1
                           : e.button.button == SDL_BUTTON_MIDDLE ? 2
                                                                  : -1;
             if (b < 0) break;
@@ -150,7 +168,7 @@ void DeviceInput::Handle(const SDL_Event& e) {
             const glm::vec2 p{e.tfinger.x * float(s.width()), (1.0f - e.tfinger.y) * float(s.height())};
             const int id = FingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
-            const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            const TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
             input.QueueTouch(id, p, phase);
@@ -160,7 +178,8 @@ void DeviceInput::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

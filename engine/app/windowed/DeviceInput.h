@@ -8,11 +8,10 @@
 // unless the press lands on a UI widget; mouse movement feeds "Mouse X" / "Mouse Y" only while
 // the right button is held, so pointing at the menu does not turn the camera; F also fires and
 // C is "Crouch". Losing the window's focus releases everything held, so no key sticks.
+#include <glm/glm.hpp>
 #include <map>
 #include <set>
 #include <string>
-
-#include <glm/glm.hpp>
 
 union SDL_Event;
 

@@ -60,14 +60,16 @@ std::vector<glm::vec2> FillShape(const Rect& r, FillMethod method, int origin, b
             const glm::vec2 at[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
             const float low[4] = {0, 270, 180, 90};
             const float sweep = 90.0f * amount;
-            return clockwise ? Sector(r, at[origin], low[origin] + 90.0f, -sweep) : Sector(r, at[origin], low[origin], sweep);
+            return clockwise ? Sector(r, at[origin], low[origin] + 90.0f, -sweep)
+                             : Sector(r, at[origin], low[origin], sweep);
         }
         case FillMethod::Radial180: {
             const glm::vec2 c = r.center();
             const glm::vec2 at[4] = {{c.x, r.y}, {r.x, c.y}, {c.x, r.y + r.height}, {r.x + r.width, c.y}};
             const float low[4] = {0, 270, 180, 90};
             const float sweep = 180.0f * amount;
-            return clockwise ? Sector(r, at[origin], low[origin] + 180.0f, -sweep) : Sector(r, at[origin], low[origin], sweep);
+            return clockwise ? Sector(r, at[origin], low[origin] + 180.0f, -sweep)
+                             : Sector(r, at[origin], low[origin], sweep);
         }
         case FillMethod::Radial360: {
             const float start[4] = {270, 180, 90, 0};  // pointing at the bottom, left, top, right edge

@@ -3,9 +3,8 @@
 // vertical fills, a sector of the rectangle around a corner (90), an edge's midpoint (180) or the
 // centre (360) for radial fills. Origins count from the bottom (left) one clockwise: 90 corners
 // bottom-left, top-left, top-right, bottom-right; 180 and 360 edges bottom, left, top, right.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"

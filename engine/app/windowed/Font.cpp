@@ -1,11 +1,11 @@
 #include "engine/app/windowed/Font.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include <stb_truetype.h>
 
 namespace engine::gfx {
 
@@ -54,8 +54,8 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     stbtt_GetGlyphHMetrics(&info, g.index, &advance, &bearing);
     g.advance = float(advance) * scale_;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding,
-                                           &w, &h, &xoff, &yoff);
+    unsigned char* sdf =
+        stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding, &w, &h, &xoff, &yoff);
     if (sdf && w > 0 && h > 0) {
         glm::ivec2 at;
         bool placed = Place(w, h, &at);

@@ -4,12 +4,11 @@
 // to full-screen titles, so one atlas serves every font size the UI asks for. The atlas grows
 // when it fills; the renderer re-uploads it when `revision` changes.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine::gfx {
 

@@ -1,10 +1,10 @@
 #pragma once
 // A linked GL shader program. Sources are written once to the GLSL subset that GL ES 3.00 and
 // desktop GLSL 3.30 share; Build() puts the right version line (and default precision) on top.
+#include <epoxy/gl.h>
+
 #include <map>
 #include <string>
-
-#include <epoxy/gl.h>
 
 namespace engine::gfx {
 

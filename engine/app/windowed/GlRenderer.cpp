@@ -1,8 +1,8 @@
 #include "engine/app/windowed/GlRenderer.h"
 
-#include <cstring>
-
 #include <epoxy/gl.h>
+
+#include <cstring>
 
 #include "engine/app/windowed/SceneRenderer.h"
 #include "engine/app/windowed/TextureCache.h"

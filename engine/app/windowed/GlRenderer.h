@@ -3,11 +3,10 @@
 // through every camera, then the UI on top, into the current GL drawable at the Screen's size.
 // It is created by the windowed runner once a GL context exists, and must be stopped (Shutdown)
 // before that context goes away; an engine without it (headless) draws nothing.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Service.h"
 

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -336,13 +335,14 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, float p
         return nullptr;
     }
     // Round caps must stay round, so capsules are built at their size; the rest scale from unit size.
-    const bool round = filter.shape == MeshShape::Sphere || filter.shape == MeshShape::Capsule ||
-                       filter.shape == MeshShape::Cylinder;
+    const bool round =
+        filter.shape == MeshShape::Sphere || filter.shape == MeshShape::Capsule || filter.shape == MeshShape::Cylinder;
     const int segments = !round ? 0 : pixels >= kFineDetailPixels ? 24 : pixels >= kMediumDetailPixels ? 16 : 10;
     MeshKey key{filter.shape, filter.shape == MeshShape::Capsule ? filter.size : glm::vec3(1.0f), segments};
     if (filter.shape != MeshShape::Capsule) *scale = filter.size;
     auto it = meshes_.find(key);
-    if (it == meshes_.end()) it = meshes_.emplace(key, Upload(Mesh::Create(key.shape, key.size, std::max(3, segments)))).first;
+    if (it == meshes_.end())
+        it = meshes_.emplace(key, Upload(Mesh::Create(key.shape, key.size, std::max(3, segments)))).first;
     return &it->second;
 }
 
@@ -360,8 +360,8 @@ void SceneRenderer::SetMaterial(const Material& m, bool transparent) {
     const glm::vec4 emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : glm::vec4(0.0f);
     glUniform3f(lit_.Uniform("uEmission"), emission.r, emission.g, emission.b);
     glUniform1i(lit_.Uniform("uLit"), IsUnlit(m) ? 0 : 1);
-    glUniform1f(lit_.Uniform("uGloss"), m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f)
-                                                                       : 0.3f);
+    glUniform1f(lit_.Uniform("uGloss"),
+                m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.3f);
     glUniform4f(lit_.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);
     auto path = TexturePath(m.mainTexture);
@@ -405,14 +405,18 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case CameraClearFlags::Nothing: break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
     }
     if (camera.clearFlags == CameraClearFlags::Skybox && world.skybox) {
         sky_.Use();
         glm::mat4 rotationOnly = view;
         rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-        glUniformMatrix4fv(sky_.Uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(proj * rotationOnly)));
+        glUniformMatrix4fv(sky_.Uniform("uInverseViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(glm::inverse(proj * rotationOnly)));
         glUniform3fv(sky_.Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
         glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(lights.color));
         DrawSky(camera, *world.skybox);
@@ -451,9 +455,10 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
                               glm::length(glm::vec3(world[2])));
         const float radius = 0.5f * glm::length(lossy * glm::abs(filter->size));
         const float depth = glm::dot(glm::vec3(world[3]) - eye, forward);
-        const float pixels = camera.orthographic ? radius / std::max(std::abs(camera.orthographicSize), 1e-6f) * float(h)
-                             : depth > 1e-3f      ? radius / (depth * tanHalfFov) * float(h)
-                                                  : 1e9f;
+        const float pixels = camera.orthographic
+                                 ? radius / std::max(std::abs(camera.orthographicSize), 1e-6f) * float(h)
+                             : depth > 1e-3f ? radius / (depth * tanHalfFov) * float(h)
+                                             : 1e9f;
         glm::vec3 scale;
         const GpuMesh* mesh = MeshFor(*filter, pixels, &scale);
         if (!mesh || mesh->indexCount == 0) continue;
@@ -484,7 +489,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
             b.instances.push_back(inst);
         }
     }
-    std::sort(transparent.begin(), transparent.end(), [](const Loose& a, const Loose& b) { return a.distance > b.distance; });
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Loose& a, const Loose& b) { return a.distance > b.distance; });
 
     std::vector<Instance> all;
     for (auto& [key, b] : buckets) all.insert(all.end(), b.instances.begin(), b.instances.end());
@@ -558,8 +564,10 @@ void SceneRenderer::DrawSky(Camera&, const Material& sky) {
     glUniform1f(sky_.Uniform("uRotation"), glm::radians(sky.GetFloat("_Rotation")));
     const glm::vec4 tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : sky.color;
     glUniform4fv(sky_.Uniform("uTint"), 1, glm::value_ptr(tint));
-    const glm::vec4 skyColor = sky.HasProperty("_SkyTint") ? sky.GetColor("_SkyTint") : glm::vec4(0.32f, 0.52f, 0.86f, 1);
-    const glm::vec4 ground = sky.HasProperty("_GroundColor") ? sky.GetColor("_GroundColor") : glm::vec4(0.36f, 0.34f, 0.32f, 1);
+    const glm::vec4 skyColor =
+        sky.HasProperty("_SkyTint") ? sky.GetColor("_SkyTint") : glm::vec4(0.32f, 0.52f, 0.86f, 1);
+    const glm::vec4 ground =
+        sky.HasProperty("_GroundColor") ? sky.GetColor("_GroundColor") : glm::vec4(0.36f, 0.34f, 0.32f, 1);
     glUniform3fv(sky_.Uniform("uSkyColor"), 1, glm::value_ptr(skyColor));
     glUniform3fv(sky_.Uniform("uGroundColor"), 1, glm::value_ptr(ground));
     std::string textureName = sky.mainTexture;

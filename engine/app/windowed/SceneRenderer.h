@@ -14,6 +14,9 @@
 // Particle systems are modelled by their counts and lifetimes; here each live particle gets a
 // place and a velocity (leaving the emitter along its forward within a cone), moves on the
 // system's clock, and fades out over its life, drawn as soft camera-facing sprites.
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,9 +24,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 #include "engine/app/windowed/GlProgram.h"
 #include "engine/core/Object.h"

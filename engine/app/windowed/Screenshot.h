@@ -1,9 +1,8 @@
 #pragma once
 // Saves pixels (top row first, RGB) as a PNG file, replacing any old file atomically.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace engine::gfx {
 

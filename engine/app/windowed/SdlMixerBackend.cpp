@@ -1,10 +1,10 @@
 #include "engine/app/windowed/SdlMixerBackend.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
 #ifdef __linux__
 #include <dlfcn.h>
 #endif
@@ -15,7 +15,9 @@ namespace engine::gfx {
 
 namespace {
 constexpr int kChannels = 32;
-int MixVolume(float v) { return int(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+    return int(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 #ifdef __linux__
 void Quiet(const char*, int, const char*, int, const char*, ...) {}

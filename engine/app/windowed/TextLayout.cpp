@@ -32,13 +32,27 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t'; }
 
 std::optional<glm::vec4> ParseColor(std::string_view v) {
     static const std::pair<const char*, glm::vec4> named[] = {
-        {"black", {0, 0, 0, 1}},       {"white", {1, 1, 1, 1}},         {"red", {1, 0, 0, 1}},
-        {"green", {0, 0.5f, 0, 1}},    {"lime", {0, 1, 0, 1}},          {"blue", {0, 0, 1, 1}},
-        {"yellow", {1, 1, 0, 1}},      {"cyan", {0, 1, 1, 1}},          {"aqua", {0, 1, 1, 1}},
-        {"magenta", {1, 0, 1, 1}},     {"fuchsia", {1, 0, 1, 1}},       {"orange", {1, 0.65f, 0, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"silver", {0.75f, 0.75f, 0.75f, 1}},
-        {"brown", {0.65f, 0.16f, 0.16f, 1}}, {"purple", {0.5f, 0, 0.5f, 1}}, {"navy", {0, 0, 0.5f, 1}},
-        {"teal", {0, 0.5f, 0.5f, 1}},  {"olive", {0.5f, 0.5f, 0, 1}},   {"maroon", {0.5f, 0, 0, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"lime", {0, 1, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"aqua", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"fuchsia", {1, 0, 1, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"silver", {0.75f, 0.75f, 0.75f, 1}},
+        {"brown", {0.65f, 0.16f, 0.16f, 1}},
+        {"purple", {0.5f, 0, 0.5f, 1}},
+        {"navy", {0, 0, 0.5f, 1}},
+        {"teal", {0, 0.5f, 0.5f, 1}},
+        {"olive", {0.5f, 0.5f, 0, 1}},
+        {"maroon", {0.5f, 0, 0, 1}},
     };
     if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
@@ -48,7 +62,8 @@ std::optional<glm::vec4> ParseColor(std::string_view v) {
             if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
         const unsigned long n = std::strtoul(hex.c_str(), nullptr, 16);
         if (hex.size() == 6)
-            return glm::vec4(float((n >> 16) & 255) / 255.0f, float((n >> 8) & 255) / 255.0f, float(n & 255) / 255.0f, 1.0f);
+            return glm::vec4(float((n >> 16) & 255) / 255.0f, float((n >> 8) & 255) / 255.0f, float(n & 255) / 255.0f,
+                             1.0f);
         return glm::vec4(float((n >> 24) & 255) / 255.0f, float((n >> 16) & 255) / 255.0f,
                          float((n >> 8) & 255) / 255.0f, float(n & 255) / 255.0f);
     }

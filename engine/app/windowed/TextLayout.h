@@ -6,10 +6,9 @@
 // in a game UI are expected to (a clipped score is worse than one drawn past its box).
 //
 // Coordinates are pixels from the rectangle's top-left corner, x right and y down.
+#include <glm/glm.hpp>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/app/windowed/Font.h"
 #include "engine/ui/Text.h"
@@ -17,7 +16,7 @@
 namespace engine::gfx {
 
 struct TextStyle {
-    float fontSize = 14.0f;  // pixels
+    float fontSize = 14.0f;      // pixels
     float pixelsPerUnit = 1.0f;  // for <size=N>, given in canvas units
     FontStyle style = FontStyle::Normal;
     glm::vec4 color{1.0f};

@@ -2,11 +2,11 @@
 // GL textures made from image files (PNG, JPEG, ... through stb_image), one per file, kept for the
 // life of the renderer. A file that cannot be read is reported once and drawn as plain white, so
 // a missing sprite shows its widget's colour instead of stopping the game.
+#include <epoxy/gl.h>
+
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
-
-#include <epoxy/gl.h>
-#include <glm/glm.hpp>
 
 namespace engine {
 class Log;

@@ -110,8 +110,10 @@ void UiRenderer::Draw(glm::ivec2 screen) {
             for (Selectable* s : canvas->gameObject()->GetComponentsInChildren<Selectable>()) {
                 Graphic* target = s->targetGraphic.get();
                 if (!target) continue;
-                if (!s->IsInteractable()) tints_[target] = kDisabledTint;
-                else if (s->pressed()) tints_[target] = kPressedTint;
+                if (!s->IsInteractable())
+                    tints_[target] = kDisabledTint;
+                else if (s->pressed())
+                    tints_[target] = kPressedTint;
             }
             Walk(canvas->transform(), [&](GameObject& g) {
                 for (auto& c : g.components()) {
@@ -119,8 +121,10 @@ void UiRenderer::Draw(glm::ivec2 screen) {
                     if (!graphic || graphic->destroyed() || !graphic->enabled()) continue;
                     auto tint = tints_.find(graphic);
                     const glm::vec4 t = tint == tints_.end() ? glm::vec4(1.0f) : tint->second;
-                    if (auto* image = dynamic_cast<Image*>(graphic)) DrawImage(*image, t);
-                    else if (auto* text = dynamic_cast<Text*>(graphic)) DrawText(*text, t);
+                    if (auto* image = dynamic_cast<Image*>(graphic))
+                        DrawImage(*image, t);
+                    else if (auto* text = dynamic_cast<Text*>(graphic))
+                        DrawText(*text, t);
                 }
             });
         }
@@ -196,8 +200,10 @@ void UiRenderer::DrawText(const Text& text, glm::vec4 tint) {
     const glm::vec2 box{r.width, r.height};
 
     CachedLayout& cache = layouts_[&text];
-    if (cache.usedFrame == 0 || cache.text != text.text || !SameStyle(cache.style, style) || cache.box != box) {
+    if (cache.usedFrame == 0 || cache.text != text.text || cache.font != text.font || !SameStyle(cache.style, style) ||
+        cache.box != box) {
         cache.text = text.text;
+        cache.font = text.font;
         cache.style = style;
         cache.box = box;
         cache.result = LayoutText(text.text, style, fonts, box);

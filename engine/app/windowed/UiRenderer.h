@@ -5,11 +5,10 @@
 // colours carry the alpha of the groups above, and a button's target graphic is tinted while it
 // is pressed or cannot be pressed. Rectangles go through their objects' transforms, so rotated
 // and scaled widgets draw as they are hit-tested.
+#include <glm/glm.hpp>
 #include <map>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 #include "engine/app/windowed/Batch2D.h"
 #include "engine/app/windowed/Font.h"
@@ -43,6 +42,7 @@ private:
     };
     struct CachedLayout {
         std::string text;
+        std::string font;
         TextStyle style;
         glm::vec2 box{0.0f};
         TextLayoutResult result;

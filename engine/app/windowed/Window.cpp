@@ -1,10 +1,10 @@
 #include "engine/app/windowed/Window.h"
 
-#include <cstdlib>
-#include <cstring>
-
 #include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace engine::gfx {
 
@@ -46,7 +46,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
 #if defined(__linux__) && !defined(__ANDROID__)
     // Asked for nothing and offered nothing: say so before the window system libraries try and
     // print their own complaints.
-    if (!config.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
+    if (!config.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("SDL_VIDEODRIVER"))
         return fail(kNoDisplay);
     // Only X is offered: trying the others would only add their complaints to ours.
     if (!config.offscreen && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("SDL_VIDEODRIVER"))
@@ -73,7 +74,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     std::string lastError;
-    for (bool es : {false, true}) {
+    const bool order[2] = {config.preferGles, !config.preferGles};
+    for (bool es : order) {
         RequestContext(es);
         w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       config.width, config.height, flags);

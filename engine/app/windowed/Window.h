@@ -6,10 +6,9 @@
 // Without a display Open() fails with one line of explanation, unless `offscreen` asks for SDL's
 // offscreen driver (no display needed; on Linux it renders through EGL, e.g. Mesa's software
 // renderer), which tests and benchmarks use.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
-
-#include <glm/glm.hpp>
 
 struct SDL_Window;
 
@@ -22,6 +21,7 @@ struct WindowConfig {
     bool offscreen = false;
     bool vsync = true;
     bool resizable = true;
+    bool preferGles = false;  // ask for GL ES 3.0 first, as a phone would have it (tests the shared subset)
 };
 
 class Window {

@@ -1,10 +1,10 @@
 #include "engine/app/windowed/WindowedRunner.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
-
-#include <SDL.h>
 
 #include "engine/app/Runner.h"
 #include "engine/app/ScriptPlayer.h"
@@ -26,12 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double kPacedFrame = 1.0 / 60.0;
 
-bool LimitReached(Engine& engine, const app::Options& o) {
-    if (engine.application().quitRequested()) return true;
-    if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
-    if (o.seconds >= 0 && engine.time().realtimeSinceStartup() + Time::kEpsilon >= o.seconds) return true;
-    return false;
-}
+using app::LimitReached;
 
 void ApplyScreenSize(Engine& engine, const Window& window) {
     const glm::ivec2 d = window.drawableSize();
@@ -89,7 +84,8 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) engine.application().Quit();
-            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyScreenSize(engine, *window);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                ApplyScreenSize(engine, *window);
             devices.Handle(e);
         }
         devices.EndOfEvents();
@@ -118,7 +114,8 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         window->Swap();
         ++frame;
         if (pace) {
-            const auto due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kPacedFrame));
+            const auto due =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kPacedFrame));
             if (Clock::now() < due) std::this_thread::sleep_until(due);
         }
     }

@@ -31,7 +31,7 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
     const float spacing = 440.0f;
     const float first = -spacing * (static_cast<float>(items.size()) - 1.0f) * 0.5f;
     for (size_t i = 0; i < items.size(); ++i) {
-        const StoreItemSpec& spec = items[i];
+        const StoreItemSpec& wanted = items[i];
         engine::Image* face = Panel(e, "StoreItem" + std::to_string(i + 1), out.window, Anchor::Center,
                                     {first + spacing * static_cast<float>(i), 20}, {400, 480}, kQuiet);
         auto* button = face->gameObject()->AddComponent<engine::Button>();
@@ -44,11 +44,11 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
         Label(e, "Price", face->gameObject(), "", 48, Anchor::Bottom, {0, 30}, {380, 80})->color = kAccent;
 
         VirtualItem item;
-        item.Name = spec.name;
-        item.ItemKey = spec.key;
-        item.Price = spec.price;
-        item.AmountToGive = spec.amount;
-        item.Icon = e.resources().LoadSprite(spec.icon);
+        item.Name = wanted.name;
+        item.ItemKey = wanted.key;
+        item.Price = wanted.price;
+        item.AmountToGive = wanted.amount;
+        item.Icon = e.resources().LoadSprite(wanted.icon);
         item.ItemButton = button;
         out.store->VirtualItems.push_back(std::move(item));
         out.items.push_back(button);

@@ -82,8 +82,8 @@ void main() {
     vec3 toLight = -uLightDir;
     vec3 light = uAmbient + uLightColor * max(dot(n, toLight), 0.0);
     vec3 view = normalize(uCameraPos - vWorld);
-    float spec = pow(max(dot(n, normalize(toLight + view)), 0.0), 8.0 + 56.0 * uGloss) * uGloss * 0.5;
-    vec3 specular = uLightColor * spec;
+    float shine = pow(max(dot(n, normalize(toLight + view)), 0.0), 8.0 + 56.0 * uGloss) * uGloss * 0.5;
+    vec3 specular = uLightColor * shine;
     for (int i = 0; i < 4; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - vWorld;

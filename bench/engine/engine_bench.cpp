@@ -49,33 +49,38 @@ void PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(PlainVirtualLoop)->Arg(1)->Arg(100)->Arg(10000);
 
-// Median of several timed runs, nanoseconds per behaviour.
+// Nanoseconds per behaviour for one batch of frames.
 template <class Fn>
-double NsPerItem(int n, Fn&& frame) {
-    std::vector<double> runs;
-    for (int r = 0; r < 15; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i) frame();
-        auto t1 = std::chrono::steady_clock::now();
-        runs.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / (200.0 * n));
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
+double TimeBatch(int n, Fn&& frame) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) frame();
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(t1 - t0).count() / (100.0 * n);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 // The reference calls Update on the very same behaviours through a plain vector, so the ratio is
-// the engine's bookkeeping, not where the objects sit in memory.
+// the engine's bookkeeping, not where the objects sit in memory. Batches alternate between the
+// two so a busy machine slows both alike.
 void PrintFigures() {
     const int n = 10000;
     auto e = MakeWorld(n);
     std::vector<engine::Behaviour*> same = e->FindObjectsOfType<engine::Behaviour>();
-    double ours = NsPerItem(n, [&] { e->Step(1.0 / 60); });
-    double plain = NsPerItem(n, [&] {
-        for (engine::Behaviour* b : same) b->Update();
-    });
-    std::printf("figure engine_frame_per_behaviour_10000 %.3f ns\n", ours);
-    std::printf("figure plain_virtual_call_10000 %.3f ns\n", plain);
-    std::printf("figure engine_frame_per_behaviour_ratio %.3f x\n", ours / plain);
+    std::vector<double> ours, plain;
+    for (int r = 0; r < 41; ++r) {
+        ours.push_back(TimeBatch(n, [&] { e->Step(1.0 / 60); }));
+        plain.push_back(TimeBatch(n, [&] {
+            for (engine::Behaviour* b : same) b->Update();
+        }));
+    }
+    double o = Median(ours), p = Median(plain);
+    std::printf("figure engine_frame_per_behaviour_10000 %.3f ns\n", o);
+    std::printf("figure plain_virtual_call_10000 %.3f ns\n", p);
+    std::printf("figure engine_frame_per_behaviour_ratio %.3f x\n", o / p);
 }
 
 }  // namespace

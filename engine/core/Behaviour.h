@@ -86,13 +86,9 @@ private:
 
     friend class Engine;
     friend class GameObject;
-    std::vector<std::pair<std::string, Handler>> operations_;
-    bool enabled_ = true;
-    bool runnable_ = false;  // enabled and its object active in hierarchy
-    bool awoken_ = false;
-    bool started_ = false;
-    // Place in the per-frame hook lists (see HookList.h), indexed FixedUpdate, Update, LateUpdate.
     friend class HookList;
+    // Place in the per-frame hook lists (see HookList.h), indexed FixedUpdate, Update, LateUpdate.
+    // Kept first, next to the object's vtable pointer, so a frame's call touches one cache line.
     struct HookSlot {
         int32_t slot = -1;
         bool pending = false;
@@ -100,6 +96,11 @@ private:
     };
     HookSlot hooks_[3];
     uint64_t order_ = 0;  // creation order
+    bool enabled_ = true;
+    bool runnable_ = false;  // enabled and its object active in hierarchy
+    bool awoken_ = false;
+    bool started_ = false;
+    std::vector<std::pair<std::string, Handler>> operations_;
 };
 
 }  // namespace engine

@@ -13,6 +13,12 @@ public:
         return std::make_shared<AudioClip>(std::move(name), length, std::move(path));
     }
 
+    // A clip from a sound file: a WAV file's length is read from its header; for other files, or a
+    // WAV that cannot be read, `fallbackLength` stands (the file is still handed to the device).
+    static std::shared_ptr<AudioClip> Load(std::string name, const std::string& path, double fallbackLength);
+    // Seconds of sound in a PCM WAV file, or a negative number when it is not one.
+    static double WavLength(const std::string& path);
+
     const std::string& name() const { return name_; }
     double length() const { return length_; }
     const std::string& path() const { return path_; }

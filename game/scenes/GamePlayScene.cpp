@@ -5,7 +5,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -26,6 +25,7 @@
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
+#include "game/scenes/MenuWidgets.h"
 #include "game/scenes/StorePanel.h"
 
 namespace game {
@@ -74,11 +74,7 @@ GameObject* Marker(engine::Engine& e, const std::string& name, GameObject* paren
 // The sound files are optional: without one the clip still has its length for the mixer.
 std::shared_ptr<engine::AudioClip> Clip(engine::Engine& e, const std::string& name, const std::string& file,
                                         double seconds) {
-    for (const char* ext : {".ogg", ".wav"}) {
-        auto path = e.resources().AssetPath("sounds/" + file + ext);
-        if (path && engine::files::Exists(*path)) return engine::AudioClip::Create(name, seconds, *path);
-    }
-    return engine::AudioClip::Create(name, seconds);
+    return widgets::SoundClip(e, name, file + ".wav", seconds);
 }
 
 engine::AudioSource* Source(GameObject* g, std::shared_ptr<engine::AudioClip> clip, bool loop, bool playOnAwake) {

@@ -80,9 +80,13 @@ engine::Image* MakeBar(engine::Engine& e, const std::string& name, engine::GameO
 }
 
 std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::string& file, double seconds) {
-    const std::string name = file.substr(0, file.rfind('.'));
+    return SoundClip(e, file.substr(0, file.rfind('.')), file, seconds);
+}
+
+std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::string& name, const std::string& file,
+                                             double seconds) {
     auto path = e.resources().AssetPath("sounds/" + file);
-    if (path && engine::files::Exists(*path)) return engine::AudioClip::Create(name, seconds, *path);
+    if (path && engine::files::Exists(*path)) return engine::AudioClip::Load(name, *path, seconds);
     return engine::AudioClip::Create(name, seconds);
 }
 

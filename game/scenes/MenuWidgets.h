@@ -47,6 +47,10 @@ engine::Image* MakeBar(engine::Engine& e, const std::string& name, engine::GameO
                        glm::vec2 offset, glm::vec2 size, glm::vec4 colour = kAccent);
 // A clip of assets/sounds; without the file the clip still has its length, so timing holds.
 std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::string& file, double seconds);
+// The same with a clip name of its own. A WAV file's length comes from the file; `seconds` stands
+// in when there is no file to read.
+std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::string& name, const std::string& file,
+                                             double seconds);
 // Wiring: pressing the button shows (or hides) the target.
 void ShowOnClick(engine::Button* button, engine::GameObject* target, bool shown = true);
 

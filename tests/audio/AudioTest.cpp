@@ -1,6 +1,12 @@
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
@@ -195,3 +201,43 @@ TEST_F(AudioFixture, MuteAndMasterVolumeReachTheBackend) {
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+// Writes a PCM WAV of `seconds` at 8 kHz mono 16 bit, with an extra chunk before "data".
+std::string WriteWav(const std::string& path, double seconds) {
+    auto le32 = [](uint32_t v) {
+        return std::string{char(v & 0xff), char(v >> 8 & 0xff), char(v >> 16 & 0xff), char(v >> 24 & 0xff)};
+    };
+    const uint32_t rate = 8000, byteRate = rate * 2, data = static_cast<uint32_t>(seconds * byteRate);
+    std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(rate) + le32(byteRate) + std::string("\x02\x00\x10\x00", 4);
+    std::string body = "WAVE" + std::string("fmt ") + le32(16) + fmt + "LIST" + le32(3) + "abc" + std::string(1, '\0') +
+                       "data" + le32(data) + std::string(data, '\0');
+    std::ofstream(path, std::ios::binary) << "RIFF" << le32(static_cast<uint32_t>(body.size())) << body;
+    return path;
+}
+
+TEST(AudioClipFile, WavLengthComesFromTheHeaderAndOtherFilesKeepTheFallback) {
+    const std::string dir = std::filesystem::temp_directory_path() / "ironfold-wav-test";
+    std::filesystem::create_directories(dir);
+    auto clip = engine::AudioClip::Load("beep", WriteWav(dir + "/beep.wav", 1.25), 9.0);
+    EXPECT_DOUBLE_EQ(clip->length(), 1.25);
+    std::ofstream(dir + "/noise.ogg") << "OggS not really";
+    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("noise", dir + "/noise.ogg", 3.0)->length(), 3.0);
+    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("gone", dir + "/missing.wav", 2.0)->length(), 2.0);
+    EXPECT_LT(engine::AudioClip::WavLength(dir + "/noise.ogg"), 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AudioClipFile, EveryShippedSoundHasALength) {
+    const std::filesystem::path sounds = std::filesystem::path(IRONFOLD_ASSETS_DIR) / "sounds";
+    int n = 0;
+    for (auto& f : std::filesystem::directory_iterator(sounds)) {
+        if (f.path().extension() != ".wav") continue;
+        EXPECT_GT(engine::AudioClip::WavLength(f.path().string()), 0.0) << f.path();
+        ++n;
+    }
+    EXPECT_GT(n, 10);
+}
+
+}  // namespace

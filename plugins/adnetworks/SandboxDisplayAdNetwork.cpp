@@ -3,6 +3,7 @@
 #include <mutex>
 #include <random>
 
+#include "plugins/adnetworks/SandboxFullScreenAd.h"
 #include "plugins/adnetworks/SandboxScreen.h"
 #include "plugins/adnetworks/SandboxTimeline.h"
 
@@ -132,90 +133,34 @@ private:
 };
 
 class SandboxDisplayInterstitial : public DisplayInterstitial,
+                                   public SandboxFullScreenAd,
                                    public std::enable_shared_from_this<SandboxDisplayInterstitial> {
 public:
     SandboxDisplayInterstitial(std::shared_ptr<Core> core, std::string unit)
-        : DisplayInterstitial(std::move(unit)), core_(std::move(core)) {}
+        : DisplayInterstitial(std::move(unit)),
+          SandboxFullScreenAd(core->timeline, core->screen),
+          core_(std::move(core)) {}
 
     void LoadAd(const AdRequest& request) override {
         SandboxFormat settings;
         const bool fills = core_->Load("interstitial", adUnitId(), request, settings);
-        uint64_t generation;
-        {
-            std::lock_guard lock(mutex_);
-            if (destroyed_ || state_ == State::Showing || state_ == State::Used) return;
-            state_ = State::Loading;
-            generation = ++generation_;
-            showSeconds_ = settings.showSeconds;
-        }
-        core_->After(settings.loadSeconds, [self = shared_from_this(), generation, fills, settings] {
-            self->FinishLoad(generation, fills, settings.failMessage);
-        });
+        StartLoad(settings, fills);
     }
-    bool IsLoaded() const override {
-        std::lock_guard lock(mutex_);
-        return !destroyed_ && state_ == State::Loaded;
-    }
-    void Show() override {
-        double showFor;
-        {
-            std::lock_guard lock(mutex_);
-            if (destroyed_ || state_ != State::Loaded) return;
-            state_ = State::Showing;
-            showFor = showSeconds_;
-            std::weak_ptr<SandboxDisplayInterstitial> weak = shared_from_this();
-            shownId_ = core_->screen->Open({0, "display", "interstitial", adUnitId()}, [weak](SandboxEnding how) {
-                if (auto self = weak.lock()) self->End(how);
-            });
-        }
-        core_->After(0, [self = shared_from_this()] {
-            if (self->live()) self->OnAdOpening.Raise(*self, AdEventArgs{});
-        });
-        core_->After(showFor, [self = shared_from_this()] { self->End(SandboxEnding::TimedOut); });
-    }
-    void Destroy() override {
-        std::lock_guard lock(mutex_);
-        destroyed_ = true;
-        if (state_ == State::Showing) core_->screen->Remove(shownId_);
-    }
+    bool IsLoaded() const override { return Loaded(); }
+    void Show() override { StartShow({0, "display", "interstitial", adUnitId()}); }
+    void Destroy() override { Discard(); }
 
 private:
-    enum class State { Created, Loading, Loaded, Failed, Showing, Used };
-
-    bool live() const {
-        std::lock_guard lock(mutex_);
-        return !destroyed_;
+    std::shared_ptr<SandboxFullScreenAd> Self() override { return shared_from_this(); }
+    void Filled() override { OnAdLoaded.Raise(*this, AdEventArgs{}); }
+    void FailedToFill(const std::string& message) override {
+        OnAdFailedToLoad.Raise(*this, AdFailedToLoadEventArgs{message});
     }
-    void FinishLoad(uint64_t generation, bool fills, const std::string& message) {
-        {
-            std::lock_guard lock(mutex_);
-            if (destroyed_ || generation != generation_ || state_ != State::Loading) return;
-            state_ = fills ? State::Loaded : State::Failed;
-        }
-        if (fills)
-            OnAdLoaded.Raise(*this, AdEventArgs{});
-        else
-            OnAdFailedToLoad.Raise(*this, AdFailedToLoadEventArgs{message});
-    }
+    void Opened() override { OnAdOpening.Raise(*this, AdEventArgs{}); }
     // However the ad goes, this network only knows "closed".
-    void End(SandboxEnding) {
-        {
-            std::lock_guard lock(mutex_);
-            if (state_ != State::Showing) return;
-            state_ = State::Used;
-            core_->screen->Remove(shownId_);
-            if (destroyed_) return;
-        }
-        OnAdClosed.Raise(*this, AdEventArgs{});
-    }
+    void Ended(SandboxEnding, bool) override { OnAdClosed.Raise(*this, AdEventArgs{}); }
 
     std::shared_ptr<Core> core_;
-    mutable std::mutex mutex_;
-    State state_ = State::Created;
-    uint64_t generation_ = 0;
-    uint64_t shownId_ = 0;
-    double showSeconds_ = 0;
-    bool destroyed_ = false;
 };
 
 SandboxDisplayAdNetwork::SandboxDisplayAdNetwork(std::weak_ptr<SandboxTimeline> timeline,

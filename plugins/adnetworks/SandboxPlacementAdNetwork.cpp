@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "plugins/adnetworks/AdChoicesControl.h"
+#include "plugins/adnetworks/SandboxFullScreenAd.h"
 #include "plugins/adnetworks/SandboxScreen.h"
 #include "plugins/adnetworks/SandboxTimeline.h"
 
@@ -40,95 +41,40 @@ using Core = SandboxPlacementAdNetwork::Core;
 
 // Interstitial and rewarded video: load once, show once, then close (or lose the screen).
 template <class Base>
-class SandboxFullScreen : public Base, public std::enable_shared_from_this<SandboxFullScreen<Base>> {
+class SandboxFullScreen : public Base,
+                          public SandboxFullScreenAd,
+                          public std::enable_shared_from_this<SandboxFullScreen<Base>> {
     static constexpr bool kRewarded = std::is_base_of_v<RewardedPlacementAd, Base>;
+    static constexpr const char* kFormat = kRewarded ? "rewardedVideo" : "interstitial";
 
 public:
     SandboxFullScreen(std::shared_ptr<Core> core, std::string placement)
-        : Base(std::move(placement)), core_(std::move(core)) {}
+        : Base(std::move(placement)),
+          SandboxFullScreenAd(core->timeline, core->screen),
+          core_(std::move(core)) {}
 
     void Register(engine::GameObject& owner) override {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(ownerMutex_);
         owner_ = owner.name;
     }
     void LoadAd() override {
         SandboxFormat settings;
         bool validated = true;
-        const bool fills =
-            core_->Load(kRewarded ? "rewardedVideo" : "interstitial", this->placementId(),
-                        kRewarded ? &SandboxSettings::rewardedVideo : &SandboxSettings::placementInterstitial, settings,
-                        &validated);
-        uint64_t generation;
-        {
-            std::lock_guard lock(mutex_);
-            if (disposed_ || state_ == State::Showing || state_ == State::Used) return;
-            state_ = State::Loading;
-            generation = ++generation_;
-            showSeconds_ = settings.showSeconds;
-            validated_ = validated;
-        }
-        core_->After(settings.loadSeconds, [self = this->shared_from_this(), generation, fills, settings] {
-            self->FinishLoad(generation, fills, settings.failMessage);
-        });
+        const auto which = kRewarded ? &SandboxSettings::rewardedVideo : &SandboxSettings::placementInterstitial;
+        const bool fills = core_->Load(kFormat, this->placementId(), which, settings, &validated);
+        StartLoad(settings, fills, validated);
     }
-    bool IsValid() const override {
-        std::lock_guard lock(mutex_);
-        return !disposed_;
-    }
-    void Dispose() override {
-        std::lock_guard lock(mutex_);
-        disposed_ = true;
-        if (state_ == State::Showing) core_->screen->Remove(shownId_);
-    }
-    bool IsLoaded() const override {
-        std::lock_guard lock(mutex_);
-        return !disposed_ && state_ == State::Loaded;
-    }
-    bool Show() override {
-        double showFor;
-        {
-            std::lock_guard lock(mutex_);
-            if (disposed_ || state_ != State::Loaded) return false;
-            state_ = State::Showing;
-            showFor = showSeconds_;
-            std::weak_ptr<SandboxFullScreen> weak = this->shared_from_this();
-            shownId_ =
-                core_->screen->Open({0, "placement", kRewarded ? "rewardedVideo" : "interstitial", this->placementId()},
-                                    [weak](SandboxEnding how) {
-                                        if (auto self = weak.lock()) self->End(how);
-                                    });
-        }
-        core_->After(0, [self = this->shared_from_this()] {
-            if (self->IsValid()) self->onImpression.Raise();
-        });
-        core_->After(showFor, [self = this->shared_from_this()] { self->End(SandboxEnding::TimedOut); });
-        return true;
-    }
+    bool IsValid() const override { return Live(); }
+    void Dispose() override { Discard(); }
+    bool IsLoaded() const override { return Loaded(); }
+    bool Show() override { return StartShow({0, "placement", kFormat, this->placementId()}); }
 
 private:
-    enum class State { Created, Loading, Loaded, Failed, Showing, Used };
-
-    void FinishLoad(uint64_t generation, bool fills, const std::string& message) {
-        {
-            std::lock_guard lock(mutex_);
-            if (disposed_ || generation != generation_ || state_ != State::Loading) return;
-            state_ = fills ? State::Loaded : State::Failed;
-        }
-        if (fills)
-            this->onLoaded.Raise();
-        else
-            this->onFailed.Raise(message);
-    }
-    void End(SandboxEnding how) {
-        bool validated;
-        {
-            std::lock_guard lock(mutex_);
-            if (state_ != State::Showing) return;
-            state_ = State::Used;
-            core_->screen->Remove(shownId_);
-            if (disposed_) return;
-            validated = validated_;
-        }
+    std::shared_ptr<SandboxFullScreenAd> Self() override { return this->shared_from_this(); }
+    void Filled() override { this->onLoaded.Raise(); }
+    void FailedToFill(const std::string& message) override { this->onFailed.Raise(message); }
+    void Opened() override { this->onImpression.Raise(); }
+    void Ended(SandboxEnding how, bool validated) override {
         if (how == SandboxEnding::ActivityLost) {
             this->onActivityDestroyed.Raise();
             return;
@@ -148,13 +94,7 @@ private:
     }
 
     std::shared_ptr<Core> core_;
-    mutable std::mutex mutex_;
-    State state_ = State::Created;
-    uint64_t generation_ = 0;
-    uint64_t shownId_ = 0;
-    double showSeconds_ = 0;
-    bool validated_ = true;
-    bool disposed_ = false;
+    std::mutex ownerMutex_;
     std::string owner_;
 };
 

@@ -12,6 +12,7 @@ class AnimatedComponent;
 
 class AnimationSystem : public Service {
 public:
+    static constexpr int kRank = service_rank::AnimationSystem;
     explicit AnimationSystem(Engine& engine) : Service(engine) {}
 
     void OnAnimate(double dt) override;

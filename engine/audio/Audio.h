@@ -23,6 +23,7 @@ class SilentAudioBackend;
 
 class Audio : public Service {
 public:
+    static constexpr int kRank = service_rank::Audio;
     explicit Audio(Engine& engine);
     ~Audio() override;
 

@@ -18,6 +18,9 @@ namespace engine {
 class Collider;
 struct Collision;
 
+// The per-frame hooks the engine keeps lists for (HookList.h).
+enum class Hook : int { FixedUpdate, Update, LateUpdate };
+
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -29,10 +32,11 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     // The frame skips a behaviour whose class leaves one of these three hooks alone: the base
-    // versions note that they were reached. An override must not call them.
-    virtual void Update() { hooks_[1].has = false; }
-    virtual void FixedUpdate() { hooks_[0].has = false; }
-    virtual void LateUpdate() { hooks_[2].has = false; }
+    // versions note that they were reached. An override must not call them, or the behaviour
+    // drops out of that hook after one call (a test over every scene guards this).
+    virtual void Update() { hooks_[Hook::Update].has = false; }
+    virtual void FixedUpdate() { hooks_[Hook::FixedUpdate].has = false; }
+    virtual void LateUpdate() { hooks_[Hook::LateUpdate].has = false; }
     // Return true when the behaviour applies its animator's root motion itself.
     virtual bool OnAnimatorMove() { return false; }
     virtual void OnCollisionEnter(const Collision&) {}
@@ -87,14 +91,20 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class HookList;
-    // Place in the per-frame hook lists (see HookList.h), indexed FixedUpdate, Update, LateUpdate.
+    // Place in the per-frame hook lists (see HookList.h), indexed by Hook.
     // Kept first, next to the object's vtable pointer, so a frame's call touches one cache line.
     struct HookSlot {
         int32_t slot = -1;
         bool pending = false;
         bool has = true;
     };
-    HookSlot hooks_[3];
+    struct HookSlots {
+        HookSlot slots[3];
+        HookSlot& operator[](Hook h) { return slots[static_cast<int>(h)]; }
+        const HookSlot& operator[](Hook h) const { return slots[static_cast<int>(h)]; }
+    };
+    const HookSlot& hook(Hook h) const { return hooks_[h]; }
+    HookSlots hooks_;
     uint64_t order_ = 0;  // creation order
     bool enabled_ = true;
     bool runnable_ = false;  // enabled and its object active in hierarchy

@@ -21,7 +21,23 @@ Engine::~Engine() {
         }
     }
     objects_.clear();
-    services_.clear();
+    // Highest rank first: the renderer goes before what it draws, input last.
+    while (!services_.empty()) services_.pop_back();
+}
+
+void Engine::AddService(std::type_index type, int rank, std::unique_ptr<Service> service) {
+    auto at = std::upper_bound(services_.begin(), services_.end(), rank,
+                               [](int r, const ServiceEntry& e) { return r < e.rank; });
+    if (at != services_.begin() && std::prev(at)->rank == rank)
+        log_.Error(std::string("Two services share the rank ") + std::to_string(rank) + "; they run in creation order");
+    services_.insert(at, ServiceEntry{type, rank, std::move(service)});
+    ++servicesAdded_;
+}
+
+std::vector<const Service*> Engine::serviceOrder() const {
+    std::vector<const Service*> out;
+    for (auto& e : services_) out.push_back(e.service.get());
+    return out;
 }
 
 // ---------------------------------------------------------------- objects

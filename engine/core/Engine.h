@@ -16,10 +16,19 @@
 //   8. LateUpdate
 //   9. background scene loads advance; rendering (services' OnRender)
 //  10. deferred destructions
+//
+// Services take part in phases 1, 4, 7 and 9 (and OnFrameEnd, OnSceneUnloaded) in rank order,
+// lowest first (Service.h), never in the order they were first used:
+//   Input 100, Screen 110, Audio 200, UISystem 300, Physics 400, Navigation 500,
+//   AnimationSystem 600, RenderWorld 700, add-ons from 1000 (AdNetworks 1000, RatePrompt 1010),
+//   the game from 2000 (AdsConfig 2000, the session binding 2010), the window's renderer 9000.
+// So in phase 7 agents move before animators advance, in every scene. A service created during
+// a phase takes its place at once; if it ranks after the one running, it still gets its turn.
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -58,18 +67,21 @@ public:
 
     template <class T>
     T& service() {
+        static_assert(std::is_base_of_v<Service, T>);
         if (T* s = findService<T>()) return *s;
         auto owned = std::make_unique<T>(*this);
         T* raw = owned.get();
-        services_.push_back({std::type_index(typeid(T)), std::move(owned)});
+        AddService(std::type_index(typeid(T)), T::kRank, std::move(owned));
         return *raw;
     }
     template <class T>
     T* findService() const {
-        for (auto& [type, s] : services_)
-            if (type == std::type_index(typeid(T))) return static_cast<T*>(s.get());
+        for (auto& entry : services_)
+            if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.service.get());
         return nullptr;
     }
+    // The services in the order they run their phases (tests, diagnostics).
+    std::vector<const Service*> serviceOrder() const;
 
     // --- objects ---
     GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
@@ -153,6 +165,9 @@ private:
     void UnlistHooks(Behaviour* b);
     template <class Fn>
     void RunHook(HookList& list, Fn fn, const char* where);
+    void AddService(std::type_index type, int rank, std::unique_ptr<Service> service);
+    template <class Fn>
+    void ForEachService(Fn fn);
 
     Time time_;
     Log log_;
@@ -177,7 +192,13 @@ private:
         double due;
     };
     std::vector<PendingDestroy> destroyQueue_;
-    std::vector<std::pair<std::type_index, std::unique_ptr<Service>>> services_;
+    struct ServiceEntry {
+        std::type_index type;
+        int rank;
+        std::unique_ptr<Service> service;
+    };
+    std::vector<ServiceEntry> services_;  // sorted by rank
+    uint64_t servicesAdded_ = 0;
     bool shuttingDown_ = false;
 };
 

@@ -20,6 +20,19 @@ void Engine::RunHook(HookList& list, Fn fn, const char* where) {
     }
 }
 
+template <class Fn>
+void Engine::ForEachService(Fn fn) {
+    for (size_t i = 0; i < services_.size(); ++i) {
+        Service* s = services_[i].service.get();
+        const uint64_t added = servicesAdded_;
+        fn(*s);
+        if (added == servicesAdded_) continue;
+        // A service was created during the call: carry on after this one's new place.
+        for (size_t j = 0; j < services_.size(); ++j)
+            if (services_[j].service.get() == s) i = j;
+    }
+}
+
 void Engine::RunStarts() {
     for (size_t i = 0; i < startQueue_.size(); ++i) {
         Behaviour* b = startQueue_[i].get();
@@ -46,10 +59,10 @@ void Engine::RunFixedSteps() {
             fixedUpdates_,
             [this](Behaviour* b) {
                 b->FixedUpdate();
-                if (!b->hooks_[0].has) fixedUpdates_.Remove(b);
+                if (!b->hook(Hook::FixedUpdate).has) fixedUpdates_.Remove(b);
             },
             "FixedUpdate");
-        for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFixedStep(Time::kFixedDeltaTime);
+        ForEachService([](Service& s) { s.OnFixedStep(Time::kFixedDeltaTime); });
         time_.inFixedStep_ = false;
     }
     if (time_.accumulator_ < 0) time_.accumulator_ = 0;
@@ -64,7 +77,7 @@ void Engine::LoadPendingScene() {
         if (!o->persistent_ && !o->transform()->parent()) roots.push_back(o.get());
     for (GameObject* r : roots) MarkDestroyed(r);
     for (GameObject* r : roots) FreeObject(r);
-    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnSceneUnloaded();
+    ForEachService([](Service& s) { s.OnSceneUnloaded(); });
     scenes_.activeName_ = pending->name;
     {
         BuildScope scope(*this);
@@ -93,7 +106,7 @@ void Engine::Step(double realDt) {
     time_.time_ += time_.deltaTime_;
 
     // 1. input, then work posted from other threads
-    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFrameBegin();
+    ForEachService([](Service& s) { s.OnFrameBegin(); });
     for (auto& fn : mainThread_.Take()) {
         try {
             fn();
@@ -112,30 +125,30 @@ void Engine::Step(double realDt) {
         updates_,
         [this](Behaviour* b) {
             b->Update();
-            if (!b->hooks_[1].has) updates_.Remove(b);
+            if (!b->hook(Hook::Update).has) updates_.Remove(b);
         },
         "Update");
     // 6. timed calls, routines
     scheduler_.RunTimedPhase();
     // 7. animation
-    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnAnimate(time_.deltaTime_);
+    ForEachService([this](Service& s) { s.OnAnimate(time_.deltaTime_); });
     // 8. LateUpdate
     RunHook(
         lateUpdates_,
         [this](Behaviour* b) {
             b->LateUpdate();
-            if (!b->hooks_[2].has) lateUpdates_.Remove(b);
+            if (!b->hook(Hook::LateUpdate).has) lateUpdates_.Remove(b);
         },
         "LateUpdate");
     // 9. background loads, rendering
     scenes_.AdvanceBackground();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnRender();
+    ForEachService([](Service& s) { s.OnRender(); });
     // 10. deferred destructions
     ProcessDestructions(false);
     fixedUpdates_.Compact();
     updates_.Compact();
     lateUpdates_.Compact();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i].second->OnFrameEnd();
+    ForEachService([](Service& s) { s.OnFrameEnd(); });
 }
 
 void Engine::Advance(double seconds, double dt) {

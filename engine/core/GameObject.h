@@ -99,8 +99,10 @@ private:
     friend class Behaviour;
     void Attach(std::unique_ptr<Component> c);
     void VisitHierarchy(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    // Recomputes activeInHierarchy for this subtree after a change.
     void RefreshActive();
-    void CollectSubtree(std::vector<GameObject*>& out);  // parents first, whatever their state  // recompute activeInHierarchy for this subtree after a change
+    // Parents first, whatever their state.
+    void CollectSubtree(std::vector<GameObject*>& out);
 
     Engine* engine_;
     Transform* transform_ = nullptr;

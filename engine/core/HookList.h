@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
+
 namespace engine {
-
-class Behaviour;
-
-enum class Hook : int { FixedUpdate = 0, Update = 1, LateUpdate = 2 };
-constexpr int kHookCount = 3;
 
 class HookList {
 public:
-    explicit HookList(Hook hook) : hook_(static_cast<int>(hook)) {}
+    explicit HookList(Hook hook) : hook_(hook) {}
     void Add(Behaviour* b);
     void Remove(Behaviour* b);
     // Folds pending entries in; call only between phases.
@@ -27,7 +24,7 @@ public:
 
 private:
     void Reindex(size_t from);
-    int hook_;
+    Hook hook_;
     std::vector<Behaviour*> items_;
     std::vector<Behaviour*> pending_;
     size_t holes_ = 0;

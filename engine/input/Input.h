@@ -64,6 +64,7 @@ struct PointerSample {
 
 class Input : public Service {
 public:
+    static constexpr int kRank = service_rank::Input;
     static constexpr int kMousePointer = -1;
     static constexpr int kMouseButtons = 3;
 

@@ -8,6 +8,7 @@ namespace engine {
 
 class Screen : public Service {
 public:
+    static constexpr int kRank = service_rank::Screen;
     static constexpr int kDefaultWidth = 1920;
     static constexpr int kDefaultHeight = 1080;
 

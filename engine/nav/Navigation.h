@@ -22,6 +22,7 @@ class NavMeshAgent;
 
 class Navigation : public Service {
 public:
+    static constexpr int kRank = service_rank::Navigation;
     explicit Navigation(Engine& engine);
     ~Navigation() override;
 

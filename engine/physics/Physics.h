@@ -49,6 +49,7 @@ constexpr unsigned AllLayers = ~0u;
 
 class Physics : public Service {
 public:
+    static constexpr int kRank = service_rank::Physics;
     explicit Physics(Engine& engine);
     ~Physics() override;
 

@@ -16,6 +16,7 @@ class ParticleSystem;
 
 class RenderWorld : public Service {
 public:
+    static constexpr int kRank = service_rank::RenderWorld;
     explicit RenderWorld(Engine& engine) : Service(engine) {}
 
     std::shared_ptr<Material> skybox;

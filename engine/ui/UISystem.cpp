@@ -39,10 +39,7 @@ void Walk(Transform* t, const std::function<void(GameObject&)>& fn) {
 
 }  // namespace
 
-UISystem::UISystem(Engine& engine) : Service(engine) {
-    // Input must sample the frame before the UI reads it: services run in creation order.
-    engine.service<Input>();
-}
+UISystem::UISystem(Engine& engine) : Service(engine) {}
 
 void UISystem::Register(Canvas* canvas) { canvases_.push_back(Ref<Canvas>(canvas)); }
 

@@ -31,6 +31,7 @@ struct PointerEvent;
 
 class UISystem : public Service {
 public:
+    static constexpr int kRank = service_rank::UISystem;
     explicit UISystem(Engine& engine);
 
     void Register(Canvas* canvas);

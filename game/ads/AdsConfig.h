@@ -24,6 +24,7 @@ namespace game::ads {
 
 class AdsConfig : public engine::Service {
 public:
+    static constexpr int kRank = engine::service_rank::Game;
     explicit AdsConfig(engine::Engine& engine);
 
     const AdSettings& settings() const { return settings_; }

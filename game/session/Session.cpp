@@ -18,6 +18,7 @@ engine::Engine* bound = nullptr;
 // Lives among the bound engine's services, so the binding ends when that engine is destroyed.
 class SessionBinding : public engine::Service {
 public:
+    static constexpr int kRank = engine::service_rank::Game + 10;
     using Service::Service;
     ~SessionBinding() override {
         if (bound == &engine()) bound = nullptr;

@@ -19,6 +19,7 @@ namespace plugins {
 
 class AdNetworks : public engine::Service {
 public:
+    static constexpr int kRank = engine::service_rank::Plugin;
     explicit AdNetworks(engine::Engine& engine);
     ~AdNetworks() override;
 

@@ -43,6 +43,7 @@ struct RatePromptSettings {
 
 class RatePrompt : public engine::Service {
 public:
+    static constexpr int kRank = engine::service_rank::Plugin + 10;
     using CloseHandler = std::function<void(RatePromptResult)>;
 
     // Preference keys.

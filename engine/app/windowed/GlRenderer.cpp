@@ -14,11 +14,7 @@
 
 namespace engine::gfx {
 
-GlRenderer::GlRenderer(Engine& engine) : Service(engine) {
-    // Services render in creation order: the UI lays itself out and particles advance first.
-    engine.service<UISystem>();
-    engine.service<RenderWorld>();
-}
+GlRenderer::GlRenderer(Engine& engine) : Service(engine) {}
 
 GlRenderer::~GlRenderer() = default;
 

@@ -19,6 +19,7 @@ struct SceneStats;
 
 class GlRenderer : public Service {
 public:
+    static constexpr int kRank = service_rank::Renderer;
     explicit GlRenderer(Engine& engine);
     ~GlRenderer() override;
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/platform/Durable.h"
 
@@ -13,12 +11,9 @@ namespace engine::files {
 namespace fs = std::filesystem;
 
 std::optional<std::string> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+    platform::FileRead r = platform::ReadFile(path);
+    if (r.status != platform::FileRead::Status::Ok) return std::nullopt;
+    return std::move(r.data);
 }
 
 bool WriteAtomic(const std::string& path, std::string_view data, std::string* error) {

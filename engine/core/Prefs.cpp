@@ -4,6 +4,7 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Durable.h"
 
 namespace engine {
 
@@ -12,6 +13,8 @@ using nlohmann::json;
 void Prefs::Open(const std::string& path) {
     path_ = path;
     values_.clear();
+    // Left by a write cut short between writing and renaming.
+    platform::RemoveStaleTemporaries(path);
     auto text = files::ReadAll(path);
     if (!text) return;
     json doc = json::parse(*text, nullptr, false);

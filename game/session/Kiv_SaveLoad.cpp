@@ -2,13 +2,13 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <system_error>
 
 #include <openssl/evp.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/platform/Durable.h"
 #include "game/session/SaveDataJson.h"
 #include "game/session/Session.h"
 
@@ -18,13 +18,9 @@ namespace {
 
 constexpr const char* kFileName = "SavedGame.json";
 
-// The whole file, or nothing when it cannot be read or is too large to be ours.
-std::optional<std::string> ReadProgressFile(const std::string& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > Kiv_SaveLoad::kMaxFileBytes) return std::nullopt;
-    return engine::files::ReadAll(path);
-}
+// The file is there but could not be read: until a read succeeds, saves are held back so the
+// player's file is never replaced by the defaults the session plays on meanwhile.
+bool readPending = false;
 
 bool DigestMatches(const SaveData& d) {
     return d.hashOfSaveData && *d.hashOfSaveData == Kiv_SaveLoad::HashGenerator(Kiv_SaveLoad::SaveObjectJSON());
@@ -41,33 +37,55 @@ std::string Kiv_SaveLoad::GetSavePath() {
     return engine::files::Join(e->application().persistentDataPath(), kFileName);
 }
 
-void Kiv_SaveLoad::SaveProgress() {
+void Kiv_SaveLoad::SaveProgress() { Save(); }
+
+bool Kiv_SaveLoad::Save() {
     if (!SaveData::Instance) {
         session::LogError("Progress not saved: there is no live progress record");
-        return;
+        return false;
     }
     SaveData& live = *SaveData::Instance;
     live.hashOfSaveData = HashGenerator(SaveObjectJSON());
     std::string path = GetSavePath();
-    if (path.empty()) return;
+    if (path.empty()) return false;
+    if (readPending) {
+        session::LogError("Progress not saved: " + path + " could not be read and is kept until it can be");
+        return false;
+    }
     std::string error;
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (!engine::files::EnsureDirectory(folder, &error) ||
-        !engine::files::WriteAtomic(path, WriteSaveDataJson(live), &error))
+        !engine::files::WriteAtomic(path, WriteSaveDataJson(live), &error)) {
         session::LogError("Progress could not be saved to " + path + ": " + error);
+        return false;
+    }
+    return true;
 }
 
 void Kiv_SaveLoad::LoadProgress() {
     std::string path = GetSavePath();
     if (path.empty()) return;
     if (!SaveData::Instance) SaveData::Instance = std::make_unique<SaveData>();
-    if (!engine::files::Exists(path)) {
-        session::LogInfo(std::string("New Game Creation Successful --> ") + path);
-        SaveProgress();
+    // Left by a save that was cut short between writing and renaming; never the progress itself.
+    if (int stale = engine::platform::RemoveStaleTemporaries(path))
+        session::LogInfo("Removed " + std::to_string(stale) + " unfinished progress file(s) beside " + path);
+    engine::platform::FileRead file = engine::platform::ReadFile(path, kMaxFileBytes);
+    using Status = engine::platform::FileRead::Status;
+    if (file.status == Status::Failed) {
+        // Not a mismatch: nothing was read, so the player's file may be fine. Keep it untouched.
+        readPending = true;
+        session::LogError("Progress file could not be read (" + file.error +
+                          "); playing on defaults without saving, reading again at the next scene start");
         return;
     }
-    auto text = ReadProgressFile(path);
-    bool valid = text && ReadSaveDataJson(*text, *SaveData::Instance) && DigestMatches(*SaveData::Instance);
+    readPending = false;
+    if (file.status == Status::Missing) {
+        if (Save()) session::LogInfo(std::string("New Game Creation Successful --> ") + path);
+        return;
+    }
+    // A file too large to be ours was read as far as its size and is as wrong as a bad digest.
+    bool valid = file.status == Status::Ok && ReadSaveDataJson(file.data, *SaveData::Instance) &&
+                 DigestMatches(*SaveData::Instance);
     if (!valid) {
         SaveData::Instance = std::make_unique<SaveData>();
         DeleteProgress();
@@ -76,6 +94,16 @@ void Kiv_SaveLoad::LoadProgress() {
     }
     session::LogInfo(std::string("Game Load Successful --> ") + path);
 }
+
+bool Kiv_SaveLoad::ReadPending() { return readPending; }
+
+void Kiv_SaveLoad::RetryPendingRead() {
+    if (!readPending) return;
+    SaveData::Instance = std::make_unique<SaveData>();
+    LoadProgress();
+}
+
+void Kiv_SaveLoad::ForgetPendingRead() { readPending = false; }
 
 void Kiv_SaveLoad::DeleteProgress() {
     std::string path = GetSavePath();

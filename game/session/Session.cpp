@@ -23,6 +23,10 @@ public:
     ~SessionBinding() override {
         if (bound == &engine()) bound = nullptr;
     }
+    // Before the next scene is built, so it starts on the player's progress if it can be read now.
+    void OnSceneUnloaded() override {
+        if (bound == &engine()) Kiv_SaveLoad::RetryPendingRead();
+    }
 };
 
 void Write(engine::LogLevel level, std::string_view text) {
@@ -64,6 +68,7 @@ bool EnsureInitialized(engine::Engine& engine) {
 
 void ResetSession() {
     UnbindEngine();
+    Kiv_SaveLoad::ForgetPendingRead();
     SaveData::Instance = std::make_unique<SaveData>();
     GameManager::ResetInstance();
 }

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "SessionFixture.h"
+#include "tests/faults/FaultyCalls.h"
+
+#include <unistd.h>
 
 using game::Kiv_SaveLoad;
 using game::PlayerSaveableAttributes;
@@ -361,11 +364,122 @@ TEST_F(SessionTest, ThirtyTwoBitLimitsLoad) {
     EXPECT_EQ(Lines(), std::vector<std::string>{kLoadLine + SavePath()});
 }
 
-TEST_F(SessionTest, ProgressFileThatIsAFolderIsLoggedNotFatal) {
-    fs::create_directory(SavePath());
+// A file that is there but cannot be read is not a tampered one: nothing is known about its
+// content, so it is kept as it is, the error is logged, the session plays on the defaults and no
+// save may replace it until a read succeeds.
+TEST_F(SessionTest, UnreadableFileIsKeptAndNeverOverwritten) {
+    struct Case {
+        const char* name;
+        int failCall;  // the file call of the load to fail (open 1, fstat 2, read 3); 0: none
+        int error;
+        bool folder;  // a folder where the file should be
+    };
+    const Case cases[] = {
+        {"I/O error on read", 3, EIO, false},
+        {"I/O error on open", 1, EIO, false},
+        {"no permission", 1, EACCES, false},
+        {"fstat fails", 2, EIO, false},
+        {"a folder in its place", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(SavePath());
+        NewProcess();
+        SaveData::Instance->Coins = 5000;
+        Kiv_SaveLoad::SaveProgress();
+        const std::string before = FileText();
+        if (c.folder) {
+            fs::remove(SavePath());
+            fs::create_directories(fs::path(SavePath()) / "inside");
+        }
+        NewProcess();
+        {
+            faulttest::FaultyCalls faulty;
+            faulttest::ScopedCalls scope(&faulty);
+            faulty.Arm(c.failCall, c.error);
+            Load();
+            SaveData::Instance->Coins = 1000;  // play goes on and changes progress
+            Kiv_SaveLoad::SaveProgress();
+        }
+        EXPECT_EQ(SaveData::Instance->Level, 1);
+        EXPECT_TRUE(Kiv_SaveLoad::ReadPending());
+        auto lines = Lines();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("error: Progress file could not be read (", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "error: Progress not saved: " + SavePath() + " could not be read and is kept until it can be");
+        EXPECT_FALSE(e->log().Contains("Resetting your progress"));
+        EXPECT_FALSE(e->log().Contains("Game Load Successful"));
+        EXPECT_FALSE(e->log().Contains("New Game Creation Successful"));
+        if (c.folder) {
+            EXPECT_TRUE(fs::is_directory(fs::path(SavePath()) / "inside"));
+        } else {
+            EXPECT_EQ(FileText(), before);
+            // Readable again: the next load finds the player's progress.
+            Kiv_SaveLoad::RetryPendingRead();
+            EXPECT_EQ(SaveData::Instance->Coins, 5000);
+            EXPECT_FALSE(Kiv_SaveLoad::ReadPending());
+        }
+    }
+}
+
+#ifdef __linux__
+TEST_F(SessionTest, FileWithoutReadPermissionIsKept) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads any file";
+    SaveData::Instance->Coins = 5000;
+    Kiv_SaveLoad::SaveProgress();
+    const std::string before = FileText();
+    fs::permissions(SavePath(), fs::perms::none);
+    NewProcess();
     Load();
-    EXPECT_TRUE(e->log().Contains(engine::LogLevel::Error, "Progress could not be saved to " + SavePath()));
-    EXPECT_EQ(SaveData::Instance->Level, 1);
+    Kiv_SaveLoad::SaveProgress();
+    fs::permissions(SavePath(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_TRUE(e->log().Contains(engine::LogLevel::Error, "Progress file could not be read"));
+}
+#endif
+
+// The new-game line promises a file: it is logged only once the file is really written.
+TEST_F(SessionTest, NewGameLineOnlyAfterTheFileIsWritten) {
+    for (int call : {1, 2, 4, 5}) {  // temporary file, write, fsync, rename of the first save
+        SCOPED_TRACE(call);
+        NewProcess();
+        {
+            faulttest::FaultyCalls faulty;
+            faulttest::ScopedCalls scope(&faulty);
+            faulty.Arm(0, 0);
+            Load();  // open of the missing file is call 1; count the save's calls after it
+            ASSERT_TRUE(engine::files::Exists(SavePath()));
+            fs::remove(SavePath());
+            NewProcess();
+            faulty.Arm(call + 1, ENOSPC);
+            Load();
+            EXPECT_NE(faulty.failed(), "") << "call " << call + 1 << " of " << faulty.calls();
+        }
+        EXPECT_FALSE(engine::files::Exists(SavePath()));
+        EXPECT_FALSE(e->log().Contains("New Game Creation Successful"));
+        EXPECT_TRUE(e->log().Contains(engine::LogLevel::Error, "Progress could not be saved to " + SavePath()));
+        EXPECT_FALSE(Kiv_SaveLoad::ReadPending()) << "nothing to keep: later saves are tried";
+    }
+}
+
+// A save cut short between writing and renaming leaves ".SavedGame.json.XXXXXX"; the next start
+// removes such files and nothing else.
+TEST_F(SessionTest, StaleTemporaryFilesAreRemovedAtStartUp) {
+    SaveData::Instance->Coins = 300;
+    Kiv_SaveLoad::SaveProgress();
+    const std::string stale[] = {".SavedGame.json.a1B2c3", ".SavedGame.json.XXXXXX", ".prefs.json.q9W8e7"};
+    const std::string kept[] = {".SavedGame.json.bak", "SavedGame.json.a1B2c3", ".SavedGame.json.a1B2c3d",
+                                ".SavedGame.json.a1-2c3", "notes.txt"};
+    for (auto& name : stale) engine::files::WriteAtomic(engine::files::Join(dir, name), "{\"Coins\": 9");
+    for (auto& name : kept) engine::files::WriteAtomic(engine::files::Join(dir, name), "x");
+    fs::create_directory(engine::files::Join(dir, ".SavedGame.json.d1r3c7"));  // not a file of ours
+    NewProcess();
+    Load();
+    for (auto& name : stale) EXPECT_FALSE(fs::exists(engine::files::Join(dir, name))) << name;
+    for (auto& name : kept) EXPECT_TRUE(fs::exists(engine::files::Join(dir, name))) << name;
+    EXPECT_TRUE(fs::is_directory(engine::files::Join(dir, ".SavedGame.json.d1r3c7")));
+    EXPECT_EQ(SaveData::Instance->Coins, 300);
+    EXPECT_TRUE(e->log().Contains(engine::LogLevel::Info, "Removed 2 unfinished progress file(s)"));
 }
 
 #ifdef __linux__

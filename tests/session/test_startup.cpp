@@ -1,4 +1,5 @@
 #include "SessionFixture.h"
+#include "tests/faults/FaultyCalls.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/CanvasGroup.h"
@@ -109,6 +110,30 @@ TEST_F(StartupTest, DirectlyStartedSceneOnAnEmptyFolderCreatesTheFile) {
     EXPECT_EQ(FileText(), DefaultFileText());
     EXPECT_EQ(Lines(), std::vector<std::string>{NewGameLine()});
     EXPECT_FALSE(game::session::EnsureInitialized(*e));
+}
+
+// A read that failed at start-up is tried again when the next scene starts, before it is built.
+TEST_F(StartupTest, UnreadableFileIsReadAgainAtTheNextSceneStart) {
+    SaveData::Instance->Coins = 5000;
+    Kiv_SaveLoad::SaveProgress();
+    const std::string before = FileText();
+    Restart();
+    {
+        faulttest::FaultyCalls faulty;
+        faulttest::ScopedCalls scope(&faulty);
+        faulty.FilterPaths("SavedGame.json");
+        faulty.Arm(3, EIO);  // the read of the file
+        StartScene("SplashScreen");
+        ASSERT_EQ(faulty.failed(), "read");
+    }
+    EXPECT_EQ(SaveData::Instance->Coins, 0);
+    EXPECT_TRUE(Kiv_SaveLoad::ReadPending());
+    EXPECT_EQ(FileText(), before) << "the game start is not counted over the player's file";
+    StartScene("MainMenu");
+    EXPECT_FALSE(Kiv_SaveLoad::ReadPending());
+    EXPECT_EQ(SaveData::Instance->Coins, 5000);
+    EXPECT_TRUE(e->log().Contains(engine::LogLevel::Info, "Game Load Successful --> " + SavePath()));
+    EXPECT_FALSE(e->log().Contains("Resetting your progress"));
 }
 
 TEST_F(StartupTest, SplashPrepareTheScreenTimeAndLogsTheStoredRatePrompt) {

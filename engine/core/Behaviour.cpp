@@ -14,36 +14,24 @@ void Behaviour::set_enabled(bool on) {
         engine().DeactivateBehaviour(this, false);  // routines go on while merely disabled
 }
 
-void Behaviour::BindHandler(std::string name, Handler h) {
-    for (auto& [n, existing] : operations_)
-        if (n == name) {
-            existing = std::move(h);
-            return;
-        }
-    operations_.emplace_back(std::move(name), std::move(h));
-}
-
-bool Behaviour::HasOperation(std::string_view name) const {
-    for (auto& op : operations_)
-        if (op.first == name) return true;
-    return false;
+const OperationTable& Behaviour::operations() const {
+    static const OperationTable none;
+    return none;
 }
 
 bool Behaviour::CallOperation(std::string_view name, const Value& arg) {
-    for (auto& op : operations_) {
-        if (op.first != name) continue;
-        // Copy: the operation may rebind or destroy this behaviour's table.
-        Handler h = op.second;
-        try {
-            h(arg);
-        } catch (...) {
-            engine().ReportException(std::string(name).c_str(), this);
-        }
-        return true;
+    const OperationTable::Entry* op = operations().Find(name);
+    if (!op) {
+        engine().log().Error(std::string(TypeName()) + "." + std::string(name) + " is not an operation of " +
+                             gameObject()->name);
+        return false;
     }
-    engine().log().Error(std::string(TypeName()) + "." + std::string(name) + " is not an operation of " +
-                         gameObject()->name);
-    return false;
+    try {
+        if (!op->call(*this, arg)) ReportBadArgument(std::string(name), arg);
+    } catch (...) {
+        engine().ReportException(std::string(name).c_str(), this);
+    }
+    return true;
 }
 
 void Behaviour::ReportBadArgument(const std::string& op, const Value& v) const {

@@ -1,7 +1,7 @@
 #pragma once
-// A behaviour is a component with hooks the frame calls (see Engine.h for the frame order) and a
-// table of operations callable by name: messages, timed calls, UI bindings and scripts all go
-// through it. Routines (coroutines) and timed calls started here belong to this behaviour.
+// A behaviour is a component with hooks the frame calls (see Engine.h for the frame order) and its
+// class's table of operations callable by name (Operations.h): messages, timed calls, UI bindings
+// and scripts all go through it. Routines (coroutines) and timed calls started here belong to this behaviour.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Operations.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Value.h"
 
@@ -44,9 +45,9 @@ public:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // --- operations by name ---
-    using Handler = std::function<void(const Value&)>;
-    bool HasOperation(std::string_view name) const;
+    // --- operations by name (Operations.h) ---
+    virtual const OperationTable& operations() const;
+    bool HasOperation(std::string_view name) const { return operations().Find(name) != nullptr; }
     // Calls the named operation; false (and an error logged) when it is missing or the argument
     // cannot be converted.
     bool CallOperation(std::string_view name, const Value& arg = {});
@@ -63,27 +64,6 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(const RoutineHandle& h);
     void StopAllRoutines();
-
-protected:
-    // Registers an operation: Bind("PlayBtn", &Kiv_MainMenu::PlayBtn) for void() or void(A) with A
-    // one of bool, int, float, std::string.
-    template <class C>
-    void Bind(std::string name, void (C::*fn)()) {
-        BindHandler(std::move(name), [this, fn](const Value&) { (static_cast<C*>(this)->*fn)(); });
-    }
-    template <class C, class A>
-    void Bind(std::string name, void (C::*fn)(A)) {
-        std::string op = name;
-        BindHandler(std::move(name), [this, fn, op](const Value& v) {
-            auto a = ConvertValue<A>(v);
-            if (!a) {
-                ReportBadArgument(op, v);
-                return;
-            }
-            (static_cast<C*>(this)->*fn)(*a);
-        });
-    }
-    void BindHandler(std::string name, Handler h);
 
 private:
     void ReportBadArgument(const std::string& op, const Value& v) const;
@@ -110,7 +90,6 @@ private:
     bool runnable_ = false;  // enabled and its object active in hierarchy
     bool awoken_ = false;
     bool started_ = false;
-    std::vector<std::pair<std::string, Handler>> operations_;
 };
 
 }  // namespace engine

@@ -42,6 +42,10 @@ protected:
     virtual void OnAttached() {}
     // Called when the component is about to be freed.
     virtual void OnDetached() {}
+    // Called once its scene has finished building: a component holding bindings to operations
+    // by name (a button's onClick) logs an error for each that names an operation its target
+    // lacks, so a misspelt binding shows when the scene loads rather than when it is used.
+    virtual void CheckBindings() const {}
 
 private:
     friend class GameObject;

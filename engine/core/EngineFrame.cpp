@@ -79,6 +79,7 @@ void Engine::LoadPendingScene() {
     for (GameObject* r : roots) FreeObject(r);
     ForEachService([](Service& s) { s.OnSceneUnloaded(); });
     scenes_.activeName_ = pending->name;
+    const size_t firstNew = objects_.size();
     {
         BuildScope scope(*this);
         try {
@@ -91,6 +92,10 @@ void Engine::LoadPendingScene() {
             log_.Error("Scene " + pending->name + " failed to build: " + e.what());
         }
     }
+    for (size_t i = firstNew; i < objects_.size(); ++i)
+        if (!objects_[i]->destroyed_)
+            for (auto& c : objects_[i]->components_)
+                if (!c->destroyed_) c->CheckBindings();
     if (pending->op) {
         pending->op->progress = 1.0f;
         pending->op->isDone = true;

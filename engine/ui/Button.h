@@ -12,6 +12,9 @@ public:
 
     bool Press() override;
     void OnPointerClick(const PointerEvent&) override { Press(); }
+
+protected:
+    void CheckBindings() const override { onClick.CheckBindings(*this, "onClick"); }
 };
 
 }  // namespace engine

@@ -39,6 +39,9 @@ public:
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
 
+protected:
+    void CheckBindings() const override { onValueChanged.CheckBindings(*this, "onValueChanged"); }
+
 private:
     float Clean(float v) const;
     bool Assign(float v);  // true when the value changed

@@ -26,6 +26,7 @@ public:
 
 protected:
     void OnEnable() override { ShowGraphic(); }
+    void CheckBindings() const override { onValueChanged.CheckBindings(*this, "onValueChanged"); }
 
 private:
     void ShowGraphic();

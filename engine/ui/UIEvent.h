@@ -20,6 +20,8 @@ namespace engine {
 namespace ui_detail {
 void ReportListenerFailure(Component& owner);
 void ReportMissingTarget(Component& owner, const std::string& operation);
+void ReportUnknownOperation(const Component& owner, const char* event, const Behaviour& target,
+                            const std::string& operation);
 }  // namespace ui_detail
 
 template <class... Args>
@@ -52,6 +54,14 @@ public:
         std::erase_if(entries_, [](const Entry& e) { return !e.fn; });
     }
     int handlerCount() const { return static_cast<int>(entries_.size()); }
+
+    // Logs each binding naming an operation its target does not have; `owner` is the widget and
+    // `event` its field name, for the log.
+    void CheckBindings(const Component& owner, const char* event) const {
+        for (const Entry& e : entries_)
+            if (const Behaviour* target = e.target.get(); !e.fn && target && !target->HasOperation(e.operation))
+                ui_detail::ReportUnknownOperation(owner, event, *target, e.operation);
+    }
 
     // `owner` is the widget, for the log.
     void Invoke(Component& owner, Args... args) const {

@@ -13,18 +13,7 @@ namespace game {
 
 engine::Ref<AdManager> AdManager::_instance;
 
-AdManager::AdManager() : adMob(std::make_unique<AdMob>()) {
-    Bind("ShowSequence", &AdManager::ShowSequence);
-    BindHandler("ShowDefaultFailover", [this](const engine::Value& v) {
-        if (auto n = engine::ConvertValue<int>(v)) ShowDefaultFailover(static_cast<AdNetwork>(*n));
-    });
-    Bind("ShowBanner", &AdManager::ShowBanner);
-    Bind("HideBanner", &AdManager::HideBanner);
-    Bind("initializeAdmobBanner", &AdManager::initializeAdmobBanner);
-    Bind("LoadFbRewardedVideo", &AdManager::LoadFbRewardedVideo);
-    // For the timed loads.
-    Bind("LoadFbInterstitial", &AdManager::LoadFbInterstitial);
-}
+AdManager::AdManager() : adMob(std::make_unique<AdMob>()) {}
 
 AdManager::~AdManager() = default;
 

@@ -32,6 +32,8 @@ namespace game {
 
 class AdManager : public engine::Behaviour {
     ENGINE_TYPE(AdManager)
+    ENGINE_OPERATIONS(AdManager, ShowSequence, ShowDefaultFailover, ShowBanner, HideBanner, initializeAdmobBanner,
+                      LoadFbRewardedVideo, LoadFbInterstitial)
 public:
     AdManager();
     ~AdManager() override;

@@ -23,10 +23,6 @@ std::string Trimmed(const char* text) {
 
 }  // namespace
 
-Kiv_CrossPromotion::Kiv_CrossPromotion() {
-    Bind("OpenPromoGame", &Kiv_CrossPromotion::OpenPromoGame);
-    Bind("RepeatPromo", &Kiv_CrossPromotion::RepeatPromo);
-}
 
 void Kiv_CrossPromotion::ResetList() {
     Initialized = false;

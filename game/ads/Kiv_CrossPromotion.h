@@ -27,8 +27,8 @@ namespace game {
 
 class Kiv_CrossPromotion : public engine::Behaviour {
     ENGINE_TYPE(Kiv_CrossPromotion)
+    ENGINE_OPERATIONS(Kiv_CrossPromotion, OpenPromoGame, RepeatPromo)
 public:
-    Kiv_CrossPromotion();
 
     // --- editor values ---
     bool EnabePromotion = false;

@@ -4,7 +4,6 @@
 
 namespace game {
 
-Kiv_OfferWall::Kiv_OfferWall() { Bind("ShowRewardedVideo", &Kiv_OfferWall::ShowRewardedVideo); }
 
 void Kiv_OfferWall::Start() {
     if (engine::GameObject* panel = OfferWall.get()) panel->SetActive(false);

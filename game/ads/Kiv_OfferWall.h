@@ -11,8 +11,8 @@ namespace game {
 
 class Kiv_OfferWall : public engine::Behaviour {
     ENGINE_TYPE(Kiv_OfferWall)
+    ENGINE_OPERATIONS(Kiv_OfferWall, ShowRewardedVideo)
 public:
-    Kiv_OfferWall();
 
     // --- editor values ---
     bool EnabeOfferWall = false;  // read by no operation

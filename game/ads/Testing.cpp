@@ -5,12 +5,6 @@
 
 namespace game {
 
-Testing::Testing() {
-    Bind("ShowAd1", &Testing::ShowAd1);
-    Bind("ShowAd2", &Testing::ShowAd2);
-    Bind("ShowAd3", &Testing::ShowAd3);
-    Bind("ShowAd4", &Testing::ShowAd4);
-}
 
 void Testing::ShowAd1() { Show(0); }
 void Testing::ShowAd2() { Show(1); }

@@ -6,8 +6,8 @@ namespace game {
 
 class Testing : public engine::Behaviour {
     ENGINE_TYPE(Testing)
+    ENGINE_OPERATIONS(Testing, ShowAd1, ShowAd2, ShowAd3, ShowAd4)
 public:
-    Testing();
 
     void ShowAd1();
     void ShowAd2();

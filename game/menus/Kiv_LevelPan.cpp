@@ -9,7 +9,6 @@
 
 namespace game {
 
-Kiv_LevelPan::Kiv_LevelPan() { Bind("zoom", &Kiv_LevelPan::zoom); }
 
 engine::Camera* Kiv_LevelPan::MainCamera() {
     engine::Camera* cam = engine::Camera::main(engine());

@@ -14,8 +14,8 @@ namespace game {
 
 class Kiv_LevelPan : public engine::Behaviour {
     ENGINE_TYPE(Kiv_LevelPan)
+    ENGINE_OPERATIONS(Kiv_LevelPan, zoom)
 public:
-    Kiv_LevelPan();
 
     glm::vec3 touchStart{0.0f};  // world point under the pointer when it last went down
     float zoomOutMin = 1.0f;

@@ -29,14 +29,6 @@ std::optional<int> LevelNumberOf(const std::string& name) {
 
 }  // namespace
 
-Kiv_LevelSelection::Kiv_LevelSelection() {
-    Bind("PlayLevel", &Kiv_LevelSelection::PlayLevel);
-    Bind("BackBtn", &Kiv_LevelSelection::BackBtn);
-    Bind("CacheButtons", &Kiv_LevelSelection::CacheButtons);
-    Bind("LevelsInit", &Kiv_LevelSelection::LevelsInit);
-    Bind("Kangerkhana", &Kiv_LevelSelection::Kangerkhana);
-    Bind("InitializeGame", &Kiv_LevelSelection::InitializeGame);
-}
 
 void Kiv_LevelSelection::Start() {
     engine::Engine& e = engine();

@@ -22,8 +22,8 @@ namespace game {
 
 class Kiv_LevelSelection : public engine::Behaviour {
     ENGINE_TYPE(Kiv_LevelSelection)
+    ENGINE_OPERATIONS(Kiv_LevelSelection, PlayLevel, BackBtn, CacheButtons, LevelsInit, Kangerkhana, InitializeGame)
 public:
-    Kiv_LevelSelection();
 
     // --- editor values ---
     Scenes PreviousScene = Scenes::MainMenu;

@@ -25,16 +25,6 @@ void MarkRateDealtWith() {
 
 }  // namespace
 
-Kiv_MainMenu::Kiv_MainMenu() {
-    Bind("PlayBtn", &Kiv_MainMenu::PlayBtn);
-    Bind("Exit", &Kiv_MainMenu::Exit);
-    Bind("ResetSaveData", &Kiv_MainMenu::ResetSaveData);
-    Bind("MoreFunBtn", &Kiv_MainMenu::MoreFunBtn);
-    Bind("Privacy", &Kiv_MainMenu::Privacy);
-    Bind("Terms", &Kiv_MainMenu::Terms);
-    Bind("Accept", &Kiv_MainMenu::Accept);
-    Bind("ShowRateUs", &Kiv_MainMenu::ShowRateUs);
-}
 
 void Kiv_MainMenu::Start() {
     engine::Engine& e = engine();

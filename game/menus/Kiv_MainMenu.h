@@ -14,8 +14,8 @@ namespace game {
 
 class Kiv_MainMenu : public engine::Behaviour {
     ENGINE_TYPE(Kiv_MainMenu)
+    ENGINE_OPERATIONS(Kiv_MainMenu, PlayBtn, Exit, ResetSaveData, MoreFunBtn, Privacy, Terms, Accept, ShowRateUs)
 public:
-    Kiv_MainMenu();
 
     // --- editor values ---
     Scenes NextScene = Scenes::LevelSelection;

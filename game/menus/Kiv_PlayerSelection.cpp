@@ -39,18 +39,6 @@ void SetText(const engine::Ref<engine::Text>& text, int value) {
 
 engine::Ref<Kiv_PlayerSelection> Kiv_PlayerSelection::instance;
 
-Kiv_PlayerSelection::Kiv_PlayerSelection() {
-    Bind("Previous", &Kiv_PlayerSelection::Previous);
-    Bind("Next", &Kiv_PlayerSelection::Next);
-    Bind("BuyCurrentPlayerWithCashPrice", &Kiv_PlayerSelection::BuyCurrentPlayerWithCashPrice);
-    Bind("MyRewardedVideo", &Kiv_PlayerSelection::MyRewardedVideo);
-    Bind("PlayLevel", &Kiv_PlayerSelection::PlayLevel);
-    Bind("BackBtn", &Kiv_PlayerSelection::BackBtn);
-    Bind("Exit", &Kiv_PlayerSelection::Exit);
-    Bind("UpdateCoins", &Kiv_PlayerSelection::UpdateCoins);
-    Bind("ReInitializeObject", &Kiv_PlayerSelection::ReInitializeObject);
-    Bind("RewardedVideoCompleted", &Kiv_PlayerSelection::RewardedVideoCompleted);
-}
 
 Kiv_PlayerSelection* Kiv_PlayerSelection::Instance() {
     engine::Engine* e = session::BoundEngine();

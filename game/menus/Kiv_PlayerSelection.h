@@ -27,9 +27,9 @@ namespace game {
 
 class Kiv_PlayerSelection : public engine::Behaviour {
     ENGINE_TYPE(Kiv_PlayerSelection)
+    ENGINE_OPERATIONS(Kiv_PlayerSelection, Previous, Next, BuyCurrentPlayerWithCashPrice, MyRewardedVideo, PlayLevel,
+                      BackBtn, Exit, UpdateCoins, ReInitializeObject, RewardedVideoCompleted)
 public:
-    Kiv_PlayerSelection();
-
     // The character screen of the bound engine's loaded scene, or null when none is loaded.
     static Kiv_PlayerSelection* Instance();
 

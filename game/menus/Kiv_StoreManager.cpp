@@ -30,11 +30,6 @@ T* Face(engine::Button& button, const char* child, const std::string& which, eng
 
 }  // namespace
 
-Kiv_StoreManager::Kiv_StoreManager() {
-    Bind("InitializeStore", &Kiv_StoreManager::InitializeStore);
-    Bind("UpdateCoins", &Kiv_StoreManager::UpdateCoins);
-    Bind("CloseStore", &Kiv_StoreManager::CloseStore);
-}
 
 void Kiv_StoreManager::Start() { InitializeStore(); }
 

@@ -17,8 +17,8 @@ namespace game {
 
 class Kiv_StoreManager : public engine::Behaviour {
     ENGINE_TYPE(Kiv_StoreManager)
+    ENGINE_OPERATIONS(Kiv_StoreManager, InitializeStore, UpdateCoins, CloseStore)
 public:
-    Kiv_StoreManager();
 
     // --- editor values ---
     std::vector<VirtualItem> VirtualItems;

@@ -13,10 +13,6 @@
 
 namespace game {
 
-StoreGamePlay::StoreGamePlay() {
-    Bind("UpdateCoins", &StoreGamePlay::UpdateCoins);
-    Bind("RewardedVideo", &StoreGamePlay::RewardedVideo);
-}
 
 // The game's clients, configured from its ad settings.
 plugins::VideoAdNetwork* StoreGamePlay::Network() { return &ads::Networks(engine()).video(); }

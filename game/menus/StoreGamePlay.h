@@ -16,11 +16,11 @@ namespace game {
 
 class StoreGamePlay : public engine::Behaviour {
     ENGINE_TYPE(StoreGamePlay)
+    ENGINE_OPERATIONS(StoreGamePlay, UpdateCoins, RewardedVideo)
 public:
     static constexpr const char* kPlacement = "rewardedVideo";
     static constexpr int kVideoReward = 1000;
 
-    StoreGamePlay();
 
     // --- editor values ---
     engine::Ref<engine::Text> TotalcashText;

@@ -19,7 +19,6 @@ size_t CharacterLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-AutoType::AutoType() { Bind("StartTyping", &AutoType::StartTyping); }
 
 void AutoType::StartTyping(std::string Message) {
     StopRoutine(typing_);

@@ -24,8 +24,8 @@ using TextTypingEndDelegate = std::function<void()>;
 
 class AutoType : public engine::Behaviour {
     ENGINE_TYPE(AutoType)
+    ENGINE_OPERATIONS(AutoType, StartTyping)
 public:
-    AutoType();
 
     // --- editor values ---
     float letterPause = 0.2f;  // real seconds after each character

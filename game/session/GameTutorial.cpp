@@ -7,7 +7,6 @@
 
 namespace game {
 
-GameTutorial::GameTutorial() { Bind("ShowInstruction", &GameTutorial::ShowInstruction); }
 
 void GameTutorial::Start() {
     if (Instruction.empty()) {

@@ -13,8 +13,8 @@ namespace game {
 
 class GameTutorial : public engine::Behaviour {
     ENGINE_TYPE(GameTutorial)
+    ENGINE_OPERATIONS(GameTutorial, ShowInstruction)
 public:
-    GameTutorial();
 
     // --- editor values ---
     std::vector<engine::Ref<engine::GameObject>> Instruction;  // the messages, in order

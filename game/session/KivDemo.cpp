@@ -4,12 +4,6 @@
 
 namespace game {
 
-KivDemo::KivDemo() {
-    Bind("TaskComplete", &KivDemo::TaskComplete);
-    Bind("GameLoose", &KivDemo::GameLoose);
-    Bind("PauseTimer", &KivDemo::PauseTimer);
-    Bind("ResumeTimer", &KivDemo::ResumeTimer);
-}
 
 void KivDemo::TaskComplete() { GameManager::Instance().TaskComplete(); }
 void KivDemo::GameLoose(int index) { GameManager::Instance().GameLoose(index); }

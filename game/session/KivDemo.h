@@ -7,8 +7,8 @@ namespace game {
 
 class KivDemo : public engine::Behaviour {
     ENGINE_TYPE(KivDemo)
+    ENGINE_OPERATIONS(KivDemo, TaskComplete, GameLoose, PauseTimer, ResumeTimer)
 public:
-    KivDemo();
 
     void TaskComplete();
     void GameLoose(int index);

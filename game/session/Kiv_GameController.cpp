@@ -43,20 +43,6 @@ const char* RewardTypeName(RewardTypes t) {
 
 }  // namespace
 
-Kiv_GameController::Kiv_GameController() {
-    Bind("OnLevelCheck", &Kiv_GameController::OnLevelCheck);
-    Bind("GameTimer", &Kiv_GameController::GameTimer);
-    Bind("PauseGame", &Kiv_GameController::PauseGame);
-    Bind("StorePlay", &Kiv_GameController::StorePlay);
-    Bind("ResumeGame", &Kiv_GameController::ResumeGame);
-    Bind("RetryLevel", &Kiv_GameController::RetryLevel);
-    Bind("NextLevel", &Kiv_GameController::NextLevel);
-    Bind("MainMenu", &Kiv_GameController::MainMenu);
-    Bind("BandBaja", &Kiv_GameController::BandBaja);
-    Bind("RepositionPlayer", &Kiv_GameController::RepositionPlayer);
-    Bind("ShowInstruction", &Kiv_GameController::ShowInstruction);
-    Bind("UpDateCoins", &Kiv_GameController::UpDateCoins);
-}
 
 // ---------------------------------------------------------------- set-up
 

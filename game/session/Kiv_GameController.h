@@ -41,9 +41,9 @@ namespace game {
 
 class Kiv_GameController : public LevelController {
     ENGINE_TYPE(Kiv_GameController)
+    ENGINE_OPERATIONS(Kiv_GameController, OnLevelCheck, GameTimer, PauseGame, StorePlay, ResumeGame, RetryLevel,
+                      NextLevel, MainMenu, BandBaja, RepositionPlayer, ShowInstruction, UpDateCoins)
 public:
-    Kiv_GameController();
-
     // --- editor values ---
     Scenes PreviousScene = Scenes::MainMenu;  // the main-menu button
     Scenes NextScene = Scenes::GamePlay;      // the next-level button
@@ -53,8 +53,8 @@ public:
     std::vector<Level_Data> Levels;
     bool ReasonBased = false;
     std::vector<GameOver> States;
-    float GameWinDelay = 0;    // seconds between the win and the win panel
-    float GameLooseDelay = 0;  // seconds between the loss and the failed panel
+    float GameWinDelay = 0;                                    // seconds between the win and the win panel
+    float GameLooseDelay = 0;                                  // seconds between the loss and the failed panel
     std::vector<engine::Ref<engine::GameObject>> SpawnPoints;  // per level
     std::vector<engine::Ref<engine::GameObject>> PlayerBody;   // per robot, inactive until chosen
     engine::Ref<engine::GameObject> PlayerCars;

@@ -9,7 +9,6 @@
 
 namespace game {
 
-LevelInstruction::LevelInstruction() { Bind("PlayLevel", &LevelInstruction::PlayLevel); }
 
 void LevelInstruction::Start() {
     if (engine::GameObject* skip = SkipButton.get()) skip->SetActive(false);

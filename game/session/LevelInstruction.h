@@ -13,8 +13,8 @@ class Kiv_GameController;
 
 class LevelInstruction : public engine::Behaviour {
     ENGINE_TYPE(LevelInstruction)
+    ENGINE_OPERATIONS(LevelInstruction, PlayLevel)
 public:
-    LevelInstruction();
 
     // --- editor values ---
     engine::Ref<Kiv_GameController> Controller;

@@ -4,7 +4,6 @@
 
 namespace game {
 
-Splash::Splash() { Bind("PlayScene", &Splash::PlayScene); }
 
 void Splash::Start() { Invoke("PlayScene", 2.0f); }
 

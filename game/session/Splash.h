@@ -7,8 +7,8 @@ namespace game {
 
 class Splash : public engine::Behaviour {
     ENGINE_TYPE(Splash)
+    ENGINE_OPERATIONS(Splash, PlayScene)
 public:
-    Splash();
 
     void Start() override;
     void PlayScene();

@@ -17,6 +17,9 @@ public:
     engine::UIEvent<> onTriggerEnter;
 
     void OnTriggerEnter(engine::Collider& other) override;
+
+protected:
+    void CheckBindings() const override { onTriggerEnter.CheckBindings(*this, "onTriggerEnter"); }
 };
 
 }  // namespace game

@@ -4,7 +4,6 @@
 
 namespace plugins {
 
-AdChoicesControl::AdChoicesControl() { Bind("Open", &AdChoicesControl::Open); }
 
 void AdChoicesControl::Open() {
     if (linkURL.empty()) return;

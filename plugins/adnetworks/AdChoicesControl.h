@@ -10,8 +10,8 @@ namespace plugins {
 
 class AdChoicesControl : public engine::Behaviour {
     ENGINE_TYPE(AdChoicesControl)
+    ENGINE_OPERATIONS(AdChoicesControl, Open)
 public:
-    AdChoicesControl();
 
     std::string label;    // empty until an ad is attached
     std::string linkURL;  // the attached ad's choices page

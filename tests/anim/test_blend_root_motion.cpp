@@ -176,12 +176,9 @@ TEST_F(MotorAnimator, PlaybackSpeedScalesTimeAndMotion) {
 
 struct Footsteps : Behaviour {
     ENGINE_TYPE(Footsteps)
+    ENGINE_OPERATIONS(Footsteps, LeftFoot, Hit)
 public:
     std::vector<std::string> heard;
-    void Awake() override {
-        Bind("LeftFoot", &Footsteps::LeftFoot);
-        Bind("Hit", &Footsteps::Hit);
-    }
     void LeftFoot() { heard.push_back("left@" + std::to_string(engine().time().frameCount())); }
     void Hit(int amount) { heard.push_back("hit " + std::to_string(amount)); }
 };

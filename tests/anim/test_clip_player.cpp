@@ -81,9 +81,9 @@ TEST_F(ClipPlayer, CrossFadeHandsOverWeightAndStopsTheOldClip) {
 
 struct Hits : Behaviour {
     ENGINE_TYPE(Hits)
+    ENGINE_OPERATIONS(Hits, Hit)
 public:
     int n = 0;
-    void Awake() override { Bind("Hit", &Hits::Hit); }
     void Hit() { ++n; }
 };
 

@@ -8,15 +8,11 @@ namespace {
 
 class Target : public Behaviour {
     ENGINE_TYPE(Target)
+    ENGINE_OPERATIONS(Target, ApplyDamage, DamageGot, Ping)
 public:
     int intArg = 0;
     float floatArg = 0;
     int calls = 0;
-    Target() {
-        Bind("ApplyDamage", &Target::ApplyDamage);
-        Bind("DamageGot", &Target::DamageGot);
-        Bind("Ping", &Target::Ping);
-    }
     void ApplyDamage(int d) { intArg = d, ++calls; }
     void DamageGot(float d) { floatArg = d, ++calls; }
     void Ping() { ++calls; }

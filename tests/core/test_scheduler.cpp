@@ -10,13 +10,10 @@ constexpr double kFrame = 1.0 / 60;
 
 class Clocked : public Behaviour {
     ENGINE_TYPE(Clocked)
+    ENGINE_OPERATIONS(Clocked, Tick, Mark)
 public:
     std::vector<std::string> trace;
     int ticks = 0;
-    Clocked() {
-        Bind("Tick", &Clocked::Tick);
-        Bind("Mark", &Clocked::Mark);
-    }
     void Tick() { ++ticks; }
     void Mark() { trace.push_back("timed@" + std::to_string(engine().time().frameCount())); }
     void Update() override { trace.push_back("update@" + std::to_string(engine().time().frameCount())); }
@@ -97,8 +94,9 @@ TEST_F(Scheduling, RepeatingCallWithZeroDelayRunsInTheNextTimedPhase) {
     c->trace.clear();
     c->CancelInvoke();
     struct Chain : Behaviour {
+        ENGINE_OPERATIONS(Chain, First)
+    public:
         Clocked* target;
-        Chain() { Bind("First", &Chain::First); }
         void First() { target->Invoke("Mark", 0.0f); }
     };
     auto* chain = e->CreateGameObject("chain")->AddComponent<Chain>();

@@ -42,11 +42,11 @@ TEST(CoinMath, SaturatesAtTheThirtyTwoBitLimits) {
 // freezes the game as the real one does when the store opens.
 struct StoreTest : MenuTest {
     struct Controller : engine::Behaviour {
-        Controller() {
-            BindHandler("StorePlay", [this](const engine::Value&) {
-                engine().time().set_timeScale(0);
-                engine().service<engine::Audio>().set_paused(true);
-            });
+        ENGINE_OPERATIONS(Controller, StorePlay)
+    public:
+        void StorePlay() {
+            engine().time().set_timeScale(0);
+            engine().service<engine::Audio>().set_paused(true);
         }
     };
     game::GamePlayStore store;

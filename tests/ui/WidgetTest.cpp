@@ -6,13 +6,9 @@ namespace {
 // Records the operations the editor would bind widgets to.
 struct Recorder : Behaviour {
     ENGINE_TYPE(Recorder)
+    ENGINE_OPERATIONS(Recorder, BandBaja, ShowInstruction, SetSound)
 public:
     std::vector<std::string>* log = nullptr;
-    void Awake() override {
-        Bind("BandBaja", &Recorder::BandBaja);
-        Bind("ShowInstruction", &Recorder::ShowInstruction);
-        Bind("SetSound", &Recorder::SetSound);
-    }
     void BandBaja() { log->push_back("BandBaja"); }
     void ShowInstruction(int i) { log->push_back("ShowInstruction " + std::to_string(i)); }
     void SetSound(bool on) { log->push_back(std::string("SetSound ") + (on ? "on" : "off")); }
@@ -87,6 +83,45 @@ TEST_F(UiFixture, ButtonHandlersRunInOrderAndRespectInteractable) {
     EXPECT_EQ(log, (std::vector<std::string>{"ShowInstruction 3"}));
     b->onClick.RemoveAllBindings();
     EXPECT_EQ(b->onClick.handlerCount(), 0);
+}
+
+// A misspelt operation in a binding shows when its scene loads, once, naming the widget's object,
+// the widget and the name; correct bindings and code listeners say nothing.
+TEST_F(UiFixture, MisspeltBindingIsReportedWhenTheSceneLoads) {
+    engine.log().set_echo(false);
+    engine.scenes().Register("MainMenu", [](Engine& e) {
+        GameObject* root = e.CreateGameObject("MenuCanvas");
+        root->AddComponent<Canvas>();
+        auto* rec = e.CreateGameObject("Controller")->AddComponent<Recorder>();
+        auto widget = [&](const char* name) {
+            GameObject* g = e.CreateGameObject(name, root);
+            RectTransform::Ensure(*g)->Place(Anchor::Center, {}, {100, 100});
+            return g;
+        };
+        widget("Play")->AddComponent<Button>()->onClick.AddBinding(rec, "BandBaja");
+        widget("Help")->AddComponent<Button>()->onClick.AddBinding(rec, "ShowInstructon", Value(1));
+        widget("Sound")->AddComponent<Toggle>()->onValueChanged.AddBinding(rec, "SetSond");
+        auto* volume = widget("Volume")->AddComponent<Slider>();
+        volume->onValueChanged.AddBinding(rec, "SetSound");
+        volume->onValueChanged.AddListener([](float) {});
+    });
+    engine.scenes().LoadScene("MainMenu");
+    auto errors = [&] {
+        std::vector<std::string> out;
+        for (auto& entry : engine.log().entries())
+            if (entry.level == LogLevel::Error) out.push_back(entry.text);
+        return out;
+    };
+    Frame();
+    const std::vector<std::string> expected = {
+        "Button.onClick of Help names ShowInstructon, which is not an operation of Recorder on "
+        "Controller",
+        "Toggle.onValueChanged of Sound names SetSond, which is not an operation of Recorder on "
+        "Controller",
+    };
+    EXPECT_EQ(errors(), expected);
+    Frame();
+    EXPECT_EQ(errors(), expected);
 }
 
 TEST_F(UiFixture, ImageFillIsClampedAndOverrideSpriteShowsInstead) {

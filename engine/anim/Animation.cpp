@@ -231,6 +231,7 @@ void Animation::Sample() {
     std::vector<ClipPtr> keep;
     for (auto& s : states_) keep.push_back(s.clip);
     for (auto& v : values) binder_.Apply(*gameObject(), *v.path, *v.property, v.sum / v.weight);
+    binder_.Commit();
 }
 
 }  // namespace engine

@@ -23,7 +23,8 @@ enum class WrapMode {
 
 // A curve driving one float property. `path` names a child by "a/b" relative to the animated
 // object ("" for the object itself). Transform properties are built in: localPosition.x|y|z,
-// localEulerAngles.x|y|z, localScale.x|y|z, and "active" (above 0.5 is active); any other
+// localEulerAngles.x|y|z, localRotation.x|y|z|w (quaternion parts, written together and
+// normalised), localScale.x|y|z, and "active" (above 0.5 is active); any other
 // name goes to a component implementing AnimatedProperties, or to a binding on the player.
 struct PropertyCurve {
     std::string path;

@@ -577,6 +577,7 @@ void Animator::Evaluate(float dt) {
     auto values = finalValues_;
     auto events = events_;
     for (auto& v : values) binder_.Apply(*root, *v.path, *v.property, v.sum);
+    binder_.Commit();
     for (auto& pe : events) {
         if (!self || root->destroyed() || !root->activeInHierarchy()) return;
         int n = engine().SendMessage(root, pe.event->function, pe.event->parameter);

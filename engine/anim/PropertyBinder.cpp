@@ -1,5 +1,7 @@
 #include "engine/anim/PropertyBinder.h"
 
+#include <algorithm>
+
 #include "engine/anim/AnimatedProperties.h"
 #include "engine/core/Engine.h"
 
@@ -37,6 +39,8 @@ bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
         {"localPosition.x", Builtin::PosX},    {"localPosition.y", Builtin::PosY},
         {"localPosition.z", Builtin::PosZ},    {"localEulerAngles.x", Builtin::RotX},
         {"localEulerAngles.y", Builtin::RotY}, {"localEulerAngles.z", Builtin::RotZ},
+        {"localRotation.x", Builtin::QuatX},   {"localRotation.y", Builtin::QuatY},
+        {"localRotation.z", Builtin::QuatZ},   {"localRotation.w", Builtin::QuatW},
         {"localScale.x", Builtin::ScaleX},     {"localScale.y", Builtin::ScaleY},
         {"localScale.z", Builtin::ScaleZ},     {"active", Builtin::Active}};
     for (auto& [n, b] : builtins)
@@ -85,7 +89,21 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
         s[i] = v;
         t->set_localScale(s);
     };
+    auto stage = [&](int i) {
+        auto it = std::find_if(staged_.begin(), staged_.end(),
+                               [&](const StagedRotation& s) { return s.target.get() == g; });
+        if (it == staged_.end()) {
+            staged_.push_back({Ref<GameObject>(g), {0, 0, 0, 1}, {false, false, false, false}});
+            it = staged_.end() - 1;
+        }
+        it->q[i] = v;
+        it->set[i] = true;
+    };
     switch (e.builtin) {
+        case Builtin::QuatX: return stage(0);
+        case Builtin::QuatY: return stage(1);
+        case Builtin::QuatZ: return stage(2);
+        case Builtin::QuatW: return stage(3);
         case Builtin::PosX: return setPos(0);
         case Builtin::PosY: return setPos(1);
         case Builtin::PosZ: return setPos(2);
@@ -108,6 +126,21 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
         root.engine().log().Warning("Animation of " + root.name + " has no target for '" +
                                     (path.empty() ? "" : path + ":") + property + "'");
     }
+}
+
+void PropertyBinder::Commit() {
+    for (auto& s : staged_) {
+        GameObject* g = s.target.get();
+        if (!g || g->destroyed()) continue;
+        Transform* t = g->transform();
+        const glm::quat cur = t->localRotation();
+        // glm keeps w first in memory order of its constructor, so name the parts.
+        glm::quat q(s.set[3] ? s.q[3] : cur.w, s.set[0] ? s.q[0] : cur.x, s.set[1] ? s.q[1] : cur.y,
+                    s.set[2] ? s.q[2] : cur.z);
+        const float len = glm::length(q);
+        if (len > 1e-6f) t->set_localRotation(q / len);
+    }
+    staged_.clear();
 }
 
 }  // namespace engine

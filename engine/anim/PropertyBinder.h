@@ -3,6 +3,10 @@
 // the object's active flag, a component implementing AnimatedProperties, or a binding set in
 // code. Targets are found on first use and again if they go away; a curve without a target is
 // reported once.
+//
+// Rotations may come as quaternion components ("localRotation.x|y|z|w", as model files store
+// them): those are gathered per target and written, normalised, by Commit() once every value of
+// the pose has been applied, so a blend of two clips turns smoothly instead of axis by axis.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,9 +25,11 @@ public:
     void Bind(const std::string& path, const std::string& property, Setter fn);
     void Unbind(const std::string& path, const std::string& property);
     void Apply(GameObject& root, const std::string& path, const std::string& property, float value);
+    // Writes the gathered quaternion rotations; call after the last Apply of a pose.
+    void Commit();
 
 private:
-    enum class Builtin { None, PosX, PosY, PosZ, RotX, RotY, RotZ, ScaleX, ScaleY, ScaleZ, Active };
+    enum class Builtin { None, PosX, PosY, PosZ, RotX, RotY, RotZ, QuatX, QuatY, QuatZ, QuatW, ScaleX, ScaleY, ScaleZ, Active };
     struct Entry {
         std::string path, property;
         Setter custom;
@@ -35,7 +41,14 @@ private:
     Entry& Find(const std::string& path, const std::string& property);
     bool Resolve(GameObject& root, Entry& e);
 
+    struct StagedRotation {
+        Ref<GameObject> target;
+        float q[4];
+        bool set[4];
+    };
+
     std::vector<Entry> entries_;
+    std::vector<StagedRotation> staged_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 namespace engine {
 
 const Mesh& MeshFilter::mesh() {
+    if (sharedMesh) return *sharedMesh;
     if (shape != builtShape_ || size != builtSize_) {
         mesh_ = Mesh::Create(shape, size);
         builtShape_ = shape;

@@ -1,7 +1,9 @@
 #pragma once
-// Which mesh its object's renderer draws: a built-in shape of a size (see Mesh.h), or a mesh file
-// by name for the renderer to load.
+// Which mesh its object's renderer draws: a loaded mesh (sharedMesh, shared by every copy of a
+// model), else a built-in shape of a size (see Mesh.h), or a mesh file by name for the renderer
+// to load.
 #include <glm/glm.hpp>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -15,8 +17,9 @@ public:
     MeshShape shape = MeshShape::None;
     glm::vec3 size{1.0f};
     std::string meshName;  // a mesh file, when shape is None
+    std::shared_ptr<const Mesh> sharedMesh;  // wins over shape when set
 
-    // The built-in shape's geometry, rebuilt when shape or size changed.
+    // The shared mesh, or the built-in shape's geometry, rebuilt when shape or size changed.
     const Mesh& mesh();
 
 private:

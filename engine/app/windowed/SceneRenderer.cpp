@@ -269,7 +269,26 @@ bool SceneRenderer::Init(bool gles, std::string* error) {
     return true;
 }
 
+void SceneRenderer::FreeGpu(const GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+}
+
+void SceneRenderer::FreeUnusedMeshes() {
+    for (auto it = loaded_.begin(); it != loaded_.end();) {
+        if (it->second.source.expired()) {
+            FreeGpu(it->second.gpu);
+            it = loaded_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SceneRenderer::Release() {
+    for (auto& [key, m] : loaded_) FreeGpu(m.gpu);
+    loaded_.clear();
     lit_.Release();
     sky_.Release();
     particles_.Release();
@@ -326,6 +345,17 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const Mesh& mesh) {
 
 const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, float pixels, glm::vec3* scale) {
     *scale = glm::vec3(1.0f);
+    if (filter.sharedMesh) {
+        const Mesh* key = filter.sharedMesh.get();
+        auto it = loaded_.find(key);
+        if (it != loaded_.end() && it->second.source.lock() != filter.sharedMesh) {
+            FreeGpu(it->second.gpu);
+            loaded_.erase(it);
+            it = loaded_.end();
+        }
+        if (it == loaded_.end()) it = loaded_.emplace(key, LoadedMesh{filter.sharedMesh, Upload(*filter.sharedMesh)}).first;
+        return &it->second.gpu;
+    }
     if (filter.shape == MeshShape::None) {
         const std::string what = filter.meshName.empty() ? filter.gameObject()->name : filter.meshName;
         if (std::find(warned_.begin(), warned_.end(), what) == warned_.end()) {
@@ -377,6 +407,7 @@ void SceneRenderer::Draw(glm::ivec2 screen) {
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     UpdateParticles();
+    if (frame_ % 600 == 0) FreeUnusedMeshes();
     for (Camera* camera : Camera::allCameras(engine_)) DrawCamera(*camera, screen);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -4,7 +4,8 @@
 // ones back to front, then particles.
 //
 // Meshes that share a mesh and a material are one instanced draw call; the built-in shapes are
-// made once at unit size and scaled per object (capsules, whose caps must stay round, per size).
+// made once at unit size and scaled per object (capsules, whose caps must stay round, per size);
+// loaded meshes (models) are uploaded once and shared by every copy of the model.
 // Round shapes come in three levels of detail, chosen by how large they appear, so a crowd of
 // distant objects costs few triangles (which matters most on a software renderer).
 // Objects whose bounds lie outside the camera's frustum, or whose layer the camera does not see,
@@ -105,6 +106,14 @@ private:
     GlProgram lit_, sky_, particles_;
     GLuint instanceVbo_ = 0, skyVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::map<MeshKey, GpuMesh> meshes_;
+    // Loaded meshes by address; the weak pointer tells a freed mesh from a new one at its address.
+    struct LoadedMesh {
+        std::weak_ptr<const Mesh> source;
+        GpuMesh gpu;
+    };
+    std::map<const Mesh*, LoadedMesh> loaded_;
+    void FreeUnusedMeshes();
+    static void FreeGpu(const GpuMesh& m);
     std::map<std::string, std::optional<std::string>> texturePaths_;
     std::map<const ParticleSystem*, ParticleVisual> visuals_;
     std::vector<std::string> warned_;

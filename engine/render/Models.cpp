@@ -1,0 +1,23 @@
+#include "engine/render/Models.h"
+
+#include "engine/core/Engine.h"
+#include "engine/render/GltfLoader.h"
+
+namespace engine {
+
+ModelPtr Models::Load(const std::string& name) {
+    if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
+    ModelPtr model;
+    // A name that climbs out of the folder is refused (and logged) by the path check.
+    if (auto path = engine().resources().AssetPath("models/" + name + ".glb"))
+        model = LoadGltfFile(*path, name, engine().log());
+    loaded_[name] = model;
+    return model;
+}
+
+GameObject* Models::Instantiate(const std::string& name, GameObject* parent) {
+    ModelPtr model = Load(name);
+    return model ? model->Instantiate(engine(), parent) : nullptr;
+}
+
+}  // namespace engine

@@ -19,19 +19,20 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/scenes/MenuWidgets.h"
+#include "game/scenes/StorePanel.h"
 #include "game/session/AutoType.h"
 #include "game/session/GameTutorial.h"
 #include "game/session/KivDemo.h"
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
-#include "game/scenes/MenuWidgets.h"
-#include "game/scenes/StorePanel.h"
 
 namespace game {
 
 namespace {
 
+using namespace widgets;
 using engine::Anchor;
 using engine::GameObject;
 using glm::vec2;
@@ -42,7 +43,8 @@ constexpr int kRobots = 3;
 constexpr float kOutcomeDelay = 1.5f;  // seconds between the outcome and its panel
 const vec4 kPanelColour{0.05f, 0.06f, 0.08f, 0.92f};
 const vec4 kButtonColour{0.95f, 0.72f, 0.18f, 1.0f};
-const vec4 kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+const vec4 kButtonText{0.08f, 0.08f, 0.1f, 1.0f};
+const vec2 kButtonSize{360.0f, 110.0f};
 
 // ---------------------------------------------------------------- world pieces
 
@@ -85,58 +87,6 @@ engine::AudioSource* Source(GameObject* g, std::shared_ptr<engine::AudioClip> cl
     return s;
 }
 
-// ---------------------------------------------------------------- widgets
-
-GameObject* Widget(engine::Engine& e, const std::string& name, GameObject* parent) {
-    GameObject* g = e.CreateGameObject(name, parent);
-    g->layer = engine::layers::UI;
-    engine::RectTransform::Ensure(*g);
-    return g;
-}
-
-GameObject* Panel(engine::Engine& e, const std::string& name, GameObject* parent, vec4 colour) {
-    GameObject* g = Widget(e, name, parent);
-    g->GetComponent<engine::RectTransform>()->Stretch();
-    g->AddComponent<engine::Image>()->color = colour;
-    return g;
-}
-
-engine::Text* Label(engine::Engine& e, const std::string& name, GameObject* parent, const std::string& text,
-                    Anchor anchor, vec2 offset, vec2 size, int fontSize,
-                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    GameObject* g = Widget(e, name, parent);
-    g->GetComponent<engine::RectTransform>()->Place(anchor, offset, size);
-    auto* t = g->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->alignment = alignment;
-    t->color = kTextColour;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::Button* MakeButton(engine::Engine& e, const std::string& name, GameObject* parent, const std::string& caption,
-                           Anchor anchor, vec2 offset, vec2 size = {360.0f, 110.0f}) {
-    GameObject* g = Widget(e, name, parent);
-    g->GetComponent<engine::RectTransform>()->Place(anchor, offset, size);
-    auto* image = g->AddComponent<engine::Image>();
-    image->color = kButtonColour;
-    auto* button = g->AddComponent<engine::Button>();
-    button->targetGraphic = image;
-    engine::Text* text = Label(e, name + "Label", g, caption, Anchor::Stretch, {}, {}, 44);
-    text->GetComponent<engine::RectTransform>()->Stretch();
-    text->color = {0.08f, 0.08f, 0.1f, 1.0f};
-    return button;
-}
-
-// An editor-style "GameObject.SetActive" entry of a button's click list.
-void ShowOnClick(engine::Button* button, GameObject* target, bool shown) {
-    engine::Ref<GameObject> ref(target);
-    button->onClick.AddListener([ref, shown] {
-        if (GameObject* g = ref.get()) g->SetActive(shown);
-    });
-}
-
 // ---------------------------------------------------------------- the scene
 
 struct Built {
@@ -177,12 +127,11 @@ void BuildSounds(engine::Engine& e, Kiv_GameController& c) {
 // message's button reports that the player has read and done what it asked.
 void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::string>& messages) {
     GameObject* canvasObj = Widget(e, "TutorialCanvas", level);
-    canvasObj->AddComponent<engine::Canvas>()->sortingOrder = 0;
+    canvasObj->AddComponent<engine::Canvas>();
     auto* tutorial = canvasObj->AddComponent<GameTutorial>();
 
-    GameObject* panel = Widget(e, "MsgPanel", canvasObj);
-    panel->GetComponent<engine::RectTransform>()->Place(Anchor::Bottom, {0.0f, 200.0f}, {1200.0f, 300.0f});
-    panel->AddComponent<engine::Image>()->color = kPanelColour;
+    GameObject* panel =
+        Panel(e, "MsgPanel", canvasObj, Anchor::Bottom, {0.0f, 200.0f}, {1200.0f, 300.0f}, kPanelColour)->gameObject();
     panel->SetActive(false);
     tutorial->MsgPanel = panel;
 
@@ -190,10 +139,10 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
         const int number = static_cast<int>(i) + 1;
         GameObject* msg = Widget(e, "TutorialMsg" + std::to_string(number), panel);
         msg->GetComponent<engine::RectTransform>()->Stretch();
-        Label(e, "TutorialText" + std::to_string(number), msg, messages[i], Anchor::Top, {0.0f, -90.0f},
-              {1100.0f, 140.0f}, 44);
+        Label(e, "TutorialText" + std::to_string(number), msg, messages[i], 44, Anchor::Top, {0.0f, -90.0f},
+              {1100.0f, 140.0f});
         engine::Button* ok = MakeButton(e, "TutorialOkBtn" + std::to_string(number), msg, "GOT IT", Anchor::Bottom,
-                                        {0.0f, 70.0f}, {300.0f, 90.0f});
+                                        {0.0f, 70.0f}, {300.0f, 90.0f}, kButtonColour, kButtonText);
         ok->onClick.AddBinding(tutorial, "ShowInstruction", engine::Value(number));
         msg->SetActive(false);
         tutorial->Instruction.push_back(msg);
@@ -293,58 +242,47 @@ void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
     c.PlayerCars = cars;
 }
 
-void BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, GameObject* pauseMenu,
-              GameObject* help) {
+void BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, GameObject* pauseMenu, GameObject* help) {
     GameObject* hud = Widget(e, "HUD", canvas);
     hud->GetComponent<engine::RectTransform>()->Stretch();
 
     c.Game_Elements.CurrentLevelTxt =
-        Label(e, "CurrentLevelTxt", hud, "1/15", Anchor::TopLeft, {170.0f, -60.0f}, {300.0f, 80.0f}, 48);
+        Label(e, "CurrentLevelTxt", hud, "1/15", 48, Anchor::TopLeft, {170.0f, -60.0f}, {300.0f, 80.0f});
 
-    GameObject* timer = Widget(e, "Timer", hud);
-    timer->GetComponent<engine::RectTransform>()->Place(Anchor::Top, {0.0f, -60.0f}, {300.0f, 90.0f});
-    timer->AddComponent<engine::Image>()->color = kPanelColour;
-    engine::Text* timerText = Label(e, "Timer_txt", timer, "00:00", Anchor::Stretch, {}, {}, 60);
-    timerText->GetComponent<engine::RectTransform>()->Stretch();
+    GameObject* timer =
+        Panel(e, "Timer", hud, Anchor::Top, {0.0f, -60.0f}, {300.0f, 90.0f}, kPanelColour)->gameObject();
+    engine::Text* timerText = Label(e, "Timer_txt", timer, "00:00", 60, Anchor::Stretch, {}, {});
     c.Game_Elements.Timer = timer;
     c.Game_Elements.Timer_txt = timerText;
 
-    c.Game_Elements.TotalCoins =
-        Label(e, "TotalCoins", hud, "0", Anchor::TopRight, {-520.0f, -60.0f}, {260.0f, 80.0f}, 48,
-              engine::TextAnchor::MiddleRight);
+    c.Game_Elements.TotalCoins = Label(e, "TotalCoins", hud, "0", 48, Anchor::TopRight, {-520.0f, -60.0f},
+                                       {260.0f, 80.0f}, engine::TextAnchor::MiddleRight);
 
-    GameObject* soundObj = Widget(e, "DhumDhum", hud);
-    soundObj->GetComponent<engine::RectTransform>()->Place(Anchor::TopRight, {-300.0f, -60.0f}, {100.0f, 100.0f});
-    auto* box = soundObj->AddComponent<engine::Image>();
-    box->color = kPanelColour;
-    GameObject* mark = Widget(e, "SoundOn", soundObj);
-    mark->GetComponent<engine::RectTransform>()->Stretch(18, 18, 18, 18);
-    auto* markImage = mark->AddComponent<engine::Image>();
-    markImage->color = kButtonColour;
-    markImage->raycastTarget = false;
-    auto* toggle = soundObj->AddComponent<engine::Toggle>();
-    toggle->targetGraphic = box;
-    toggle->graphic = markImage;
+    engine::Toggle* toggle = MakeToggle(e, "DhumDhum", hud, "SoundOn", Anchor::TopRight, {-300.0f, -60.0f},
+                                        {100.0f, 100.0f}, kPanelColour, kButtonColour);
     toggle->onValueChanged.AddBinding(&c, "BandBaja");
     c.Game_Elements.DhumDhum = toggle;
 
-    engine::Button* pause = MakeButton(e, "PauseBtn", hud, "II", Anchor::TopRight, {-130.0f, -60.0f}, {110.0f, 100.0f});
+    engine::Button* pause = MakeButton(e, "PauseBtn", hud, "II", Anchor::TopRight, {-130.0f, -60.0f}, {110.0f, 100.0f},
+                                       kButtonColour, kButtonText);
     ShowOnClick(pause, pauseMenu, true);
     pause->onClick.AddBinding(&c, "PauseGame");
 
-    engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-410.0f, -60.0f}, {100.0f, 100.0f});
+    engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-410.0f, -60.0f}, {100.0f, 100.0f},
+                                         kButtonColour, kButtonText);
     ShowOnClick(helpBtn, help, true);
     helpBtn->onClick.AddBinding(&c, "StorePlay");
 
     // For a robot that got stuck: back to the level's start.
-    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::BottomRight, {-150.0f, 80.0f}, {240.0f, 90.0f})
+    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::BottomRight, {-150.0f, 80.0f}, {240.0f, 90.0f}, kButtonColour,
+               kButtonText)
         ->onClick.AddBinding(&c, "RepositionPlayer");
 }
 
 GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameController& c) {
-    GameObject* panel = Panel(e, "StartingPanel", canvas, kPanelColour);
-    Label(e, "BriefingTitle", panel, "MISSION BRIEFING", Anchor::Top, {0.0f, -140.0f}, {1200.0f, 120.0f}, 72);
-    engine::Text* briefing = Label(e, "BriefingText", panel, "", Anchor::Center, {0.0f, 40.0f}, {1300.0f, 420.0f}, 48,
+    GameObject* panel = Cover(e, "StartingPanel", canvas, kPanelColour)->gameObject();
+    Label(e, "BriefingTitle", panel, "MISSION BRIEFING", 72, Anchor::Top, {0.0f, -140.0f}, {1200.0f, 120.0f});
+    engine::Text* briefing = Label(e, "BriefingText", panel, "", 48, Anchor::Center, {0.0f, 40.0f}, {1300.0f, 420.0f},
                                    engine::TextAnchor::UpperLeft);
     auto* typer = panel->AddComponent<AutoType>();
     typer->T = briefing;
@@ -353,8 +291,10 @@ GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameCo
     auto* instruction = panel->AddComponent<LevelInstruction>();
     instruction->Controller = &c;
 
-    engine::Button* okay = MakeButton(e, "OkayBtn", panel, "OKAY", Anchor::Bottom, {180.0f, 150.0f});
-    engine::Button* skip = MakeButton(e, "SkipBtn", panel, "SKIP", Anchor::Bottom, {-180.0f, 150.0f});
+    engine::Button* okay = MakeButton(e, "OkayBtn", panel, "OKAY", Anchor::Bottom, {180.0f, 150.0f}, kButtonSize,
+                                      kButtonColour, kButtonText);
+    engine::Button* skip = MakeButton(e, "SkipBtn", panel, "SKIP", Anchor::Bottom, {-180.0f, 150.0f}, kButtonSize,
+                                      kButtonColour, kButtonText);
     for (engine::Button* b : {okay, skip}) {
         ShowOnClick(b, panel, false);
         b->onClick.AddBinding(instruction, "PlayLevel");
@@ -367,91 +307,97 @@ GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameCo
 }
 
 // Retry and main-menu buttons of an outcome panel.
-void OutcomeButtons(engine::Engine& e, GameObject* panel, const std::string& prefix, Kiv_GameController& c,
-                    float x) {
-    MakeButton(e, prefix + "RetryBtn", panel, "RETRY", Anchor::Bottom, {x, 180.0f})
+void OutcomeButtons(engine::Engine& e, GameObject* panel, const std::string& prefix, Kiv_GameController& c, float x) {
+    MakeButton(e, prefix + "RetryBtn", panel, "RETRY", Anchor::Bottom, {x, 180.0f}, kButtonSize, kButtonColour,
+               kButtonText)
         ->onClick.AddBinding(&c, "RetryLevel");
-    MakeButton(e, prefix + "MenuBtn", panel, "MAIN MENU", Anchor::Bottom, {x + 420.0f, 180.0f})
+    MakeButton(e, prefix + "MenuBtn", panel, "MAIN MENU", Anchor::Bottom, {x + 420.0f, 180.0f}, kButtonSize,
+               kButtonColour, kButtonText)
         ->onClick.AddBinding(&c, "MainMenu");
 }
 
 void BuildUi(engine::Engine& e, Kiv_GameController& c) {
-    GameObject* canvas = Widget(e, "GameCanvas", nullptr);
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 1;
+    GameObject* canvas = MakeCanvas(e, "GameCanvas", 1);
     Game_Dialogues& d = c.Game_Elements;
 
     // The panels the HUD opens exist before it, then move above it and the starting panel (later
     // siblings draw on top).
-    GameObject* pauseMenu = Panel(e, "PauseMenu", canvas, kPanelColour);
-    GameObject* help = Panel(e, "HelpScreen", canvas, kPanelColour);
-    GameObject* exit = Panel(e, "GameExit", canvas, kPanelColour);
+    GameObject* pauseMenu = Cover(e, "PauseMenu", canvas, kPanelColour)->gameObject();
+    GameObject* help = Cover(e, "HelpScreen", canvas, kPanelColour)->gameObject();
+    GameObject* exit = Cover(e, "GameExit", canvas, kPanelColour)->gameObject();
     BuildHud(e, canvas, c, pauseMenu, help);
     AddGamePlayStore(e, canvas, &c);
     BuildStartingPanel(e, canvas, c);
     for (GameObject* g : {pauseMenu, help, exit})
         g->transform()->SetSiblingIndex(canvas->transform()->childCount() - 1);
 
-    Label(e, "PauseTitle", pauseMenu, "PAUSED", Anchor::Top, {0.0f, -200.0f}, {800.0f, 140.0f}, 90);
-    engine::Button* resume = MakeButton(e, "ResumeBtn", pauseMenu, "RESUME", Anchor::Center, {0.0f, 120.0f});
+    Label(e, "PauseTitle", pauseMenu, "PAUSED", 90, Anchor::Top, {0.0f, -200.0f}, {800.0f, 140.0f});
+    engine::Button* resume = MakeButton(e, "ResumeBtn", pauseMenu, "RESUME", Anchor::Center, {0.0f, 120.0f},
+                                        kButtonSize, kButtonColour, kButtonText);
     ShowOnClick(resume, pauseMenu, false);
     resume->onClick.AddBinding(&c, "ResumeGame");
-    MakeButton(e, "PauseRetryBtn", pauseMenu, "RETRY", Anchor::Center, {0.0f, -20.0f})
+    MakeButton(e, "PauseRetryBtn", pauseMenu, "RETRY", Anchor::Center, {0.0f, -20.0f}, kButtonSize, kButtonColour,
+               kButtonText)
         ->onClick.AddBinding(&c, "RetryLevel");
-    ShowOnClick(MakeButton(e, "PauseExitBtn", pauseMenu, "MAIN MENU", Anchor::Center, {0.0f, -160.0f}), exit, true);
+    ShowOnClick(MakeButton(e, "PauseExitBtn", pauseMenu, "MAIN MENU", Anchor::Center, {0.0f, -160.0f}, kButtonSize,
+                           kButtonColour, kButtonText),
+                exit, true);
 
     Label(e, "HelpText", help,
           "Reach the glowing finish points one after another. Walk with the left stick, fight with the "
           "buttons on the right, and fold into a car to cover ground fast.",
-          Anchor::Center, {0.0f, 80.0f}, {1300.0f, 400.0f}, 48);
-    engine::Button* closeHelp = MakeButton(e, "HelpCloseBtn", help, "BACK", Anchor::Bottom, {0.0f, 160.0f});
+          48, Anchor::Center, {0.0f, 80.0f}, {1300.0f, 400.0f});
+    engine::Button* closeHelp = MakeButton(e, "HelpCloseBtn", help, "BACK", Anchor::Bottom, {0.0f, 160.0f}, kButtonSize,
+                                           kButtonColour, kButtonText);
     ShowOnClick(closeHelp, help, false);
     closeHelp->onClick.AddBinding(&c, "ResumeGame");
 
-    Label(e, "ExitText", exit, "Leave this level? Progress in it is lost.", Anchor::Center, {0.0f, 120.0f},
-          {1300.0f, 200.0f}, 60);
-    MakeButton(e, "ExitYesBtn", exit, "LEAVE", Anchor::Center, {-220.0f, -100.0f})
+    Label(e, "ExitText", exit, "Leave this level? Progress in it is lost.", 60, Anchor::Center, {0.0f, 120.0f},
+          {1300.0f, 200.0f});
+    MakeButton(e, "ExitYesBtn", exit, "LEAVE", Anchor::Center, {-220.0f, -100.0f}, kButtonSize, kButtonColour,
+               kButtonText)
         ->onClick.AddBinding(&c, "MainMenu");
-    ShowOnClick(MakeButton(e, "ExitNoBtn", exit, "STAY", Anchor::Center, {220.0f, -100.0f}), exit, false);
+    ShowOnClick(MakeButton(e, "ExitNoBtn", exit, "STAY", Anchor::Center, {220.0f, -100.0f}, kButtonSize, kButtonColour,
+                           kButtonText),
+                exit, false);
     d.PauseMenu = pauseMenu;
     d.HelpScreen = help;
     d.GameExit = exit;
 
-    d.InstantBlackScreen = Panel(e, "InstantBlackScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f});
+    d.InstantBlackScreen = Cover(e, "InstantBlackScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
 
-    GameObject* complete = Panel(e, "LevelComplete", canvas, kPanelColour);
-    Label(e, "CompleteTitle", complete, "LEVEL COMPLETE", Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f}, 96);
-    MakeButton(e, "NextBtn", complete, "NEXT LEVEL", Anchor::Bottom, {0.0f, 330.0f})
+    GameObject* complete = Cover(e, "LevelComplete", canvas, kPanelColour)->gameObject();
+    Label(e, "CompleteTitle", complete, "LEVEL COMPLETE", 96, Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f});
+    MakeButton(e, "NextBtn", complete, "NEXT LEVEL", Anchor::Bottom, {0.0f, 330.0f}, kButtonSize, kButtonColour,
+               kButtonText)
         ->onClick.AddBinding(&c, "NextLevel");
     OutcomeButtons(e, complete, "Complete", c, -210.0f);
     d.LevelComplete = complete;
 
-    GameObject* final = Panel(e, "FinalComplete", canvas, kPanelColour);
-    Label(e, "FinalTitle", final, "VICTORY! THE WAR IS OVER", Anchor::Top, {0.0f, -200.0f}, {1500.0f, 140.0f}, 96);
+    GameObject* final = Cover(e, "FinalComplete", canvas, kPanelColour)->gameObject();
+    Label(e, "FinalTitle", final, "VICTORY! THE WAR IS OVER", 96, Anchor::Top, {0.0f, -200.0f}, {1500.0f, 140.0f});
     OutcomeButtons(e, final, "Final", c, -210.0f);
     d.FinalComplete = final;
 
-    GameObject* rewardPanel = Widget(e, "LevelRewardPnl", canvas);
-    rewardPanel->GetComponent<engine::RectTransform>()->Place(Anchor::Center, {0.0f, 60.0f}, {700.0f, 200.0f});
-    rewardPanel->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.18f, 1.0f};
-    Label(e, "RewardTitle", rewardPanel, "REWARD", Anchor::Top, {0.0f, -45.0f}, {600.0f, 70.0f}, 44);
-    d.LevelCoins = Label(e, "LevelCoins", rewardPanel, "0", Anchor::Bottom, {0.0f, 60.0f}, {600.0f, 90.0f}, 72);
+    GameObject* rewardPanel =
+        Panel(e, "LevelRewardPnl", canvas, Anchor::Center, {0.0f, 60.0f}, {700.0f, 200.0f}, {0.12f, 0.14f, 0.18f, 1.0f})
+            ->gameObject();
+    Label(e, "RewardTitle", rewardPanel, "REWARD", 44, Anchor::Top, {0.0f, -45.0f}, {600.0f, 70.0f});
+    d.LevelCoins = Label(e, "LevelCoins", rewardPanel, "0", 72, Anchor::Bottom, {0.0f, 60.0f}, {600.0f, 90.0f});
     d.LevelRewardPnl = rewardPanel;
 
-    GameObject* failed = Panel(e, "LevelFailed", canvas, kPanelColour);
-    Label(e, "FailedTitle", failed, "LEVEL FAILED", Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f}, 96);
-    GameObject* iconObj = Widget(e, "ReasonIcon", failed);
-    iconObj->GetComponent<engine::RectTransform>()->Place(Anchor::Center, {0.0f, 120.0f}, {180.0f, 180.0f});
-    auto* icon = iconObj->AddComponent<engine::Image>();
-    icon->preserveAspect = true;
-    icon->raycastTarget = false;
-    iconObj->SetActive(false);
+    GameObject* failed = Cover(e, "LevelFailed", canvas, kPanelColour)->gameObject();
+    Label(e, "FailedTitle", failed, "LEVEL FAILED", 96, Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f});
+    engine::Image* icon =
+        Picture(e, "ReasonIcon", failed, std::nullopt, Anchor::Center, {0.0f, 120.0f}, {180.0f, 180.0f});
+    icon->gameObject()->SetActive(false);
     c.ReasonIcon = icon;
-    c.ReasonText = Label(e, "ReasonText", failed, "", Anchor::Center, {0.0f, -40.0f}, {1200.0f, 110.0f}, 60);
+    c.ReasonText = Label(e, "ReasonText", failed, "", 60, Anchor::Center, {0.0f, -40.0f}, {1200.0f, 110.0f});
     OutcomeButtons(e, failed, "Failed", c, -210.0f);
     d.LevelFailed = failed;
 
-    GameObject* loading = Panel(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f});
-    Label(e, "LoadingText", loading, "LOADING...", Anchor::Center, {}, {800.0f, 140.0f}, 72);
+    GameObject* loading = Cover(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
+    Label(e, "LoadingText", loading, "LOADING...", 72, Anchor::Center, {}, {800.0f, 140.0f});
     d.LoadingScreen = loading;
 }
 
@@ -461,7 +407,8 @@ void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameCont
         state.Reason = r.reason;
         if (!r.icon.empty()) {
             state.Icon = e.resources().LoadSprite(r.icon);
-            if (!state.Icon) e.log().Warning("Game-over icon \"" + r.icon + "\" not found; the reason shows without it");
+            if (!state.Icon)
+                e.log().Warning("Game-over icon \"" + r.icon + "\" not found; the reason shows without it");
         }
         c.States.push_back(std::move(state));
     }

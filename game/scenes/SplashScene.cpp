@@ -10,12 +10,15 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 #include "game/ads/AdsConfig.h"
 #include "game/session/Kiv_SplashScreen.h"
 
 namespace game {
 
 namespace {
+
+using namespace engine::widgets;
 
 constexpr float kFadeOutSeconds = 0.8f;  // within the first second of the splash
 constexpr float kFadeInSeconds = 1.0f;   // within WaitTime, so the screen is dark when the menu comes
@@ -42,45 +45,26 @@ engine::ControllerPtr FadeController() {
     return c;
 }
 
-engine::GameObject* Widget(engine::Engine& e, const char* name, engine::GameObject* parent) {
-    engine::GameObject* g = e.CreateGameObject(name, parent);
-    g->layer = engine::layers::UI;
-    return g;
-}
-
 }  // namespace
 
 void BuildSplashScene(engine::Engine& e) {
-    engine::GameObject* canvas = Widget(e, "SplashCanvas", nullptr);
-    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* canvas = MakeCanvas(e, "SplashCanvas");
+    Cover(e, "Background", canvas, {0.06f, 0.07f, 0.09f, 1.0f});
 
-    engine::GameObject* background = Widget(e, "Background", canvas);
-    engine::RectTransform::Ensure(*background)->Stretch();
-    background->AddComponent<engine::Image>()->color = {0.06f, 0.07f, 0.09f, 1.0f};
-
-    engine::GameObject* logo = Widget(e, "GameLogo", canvas);
-    engine::RectTransform::Ensure(*logo)->Place(engine::Anchor::Center, {0.0f, 0.0f}, {900.0f, 360.0f});
-    auto* logoImage = logo->AddComponent<engine::Image>();
-    logoImage->sprite = e.resources().LoadSprite("Splash/Logo");
-    logoImage->preserveAspect = true;
+    engine::Image* logoImage = Picture(e, "GameLogo", canvas, e.resources().LoadSprite("Splash/Logo"),
+                                       engine::Anchor::Center, {0.0f, 0.0f}, {900.0f, 360.0f});
+    engine::GameObject* logo = logoImage->gameObject();
     if (!logoImage->sprite) {
         // Without the artwork the logo is the game's name.
         logoImage->color = {0.0f, 0.0f, 0.0f, 0.0f};
-        engine::GameObject* title = Widget(e, "Title", logo);
-        engine::RectTransform::Ensure(*title)->Stretch();
-        auto* text = title->AddComponent<engine::Text>();
-        text->text = "IRONFOLD";
-        text->fontSize = 160;
-        text->fontStyle = engine::FontStyle::Bold;
-        text->alignment = engine::TextAnchor::MiddleCenter;
-        text->color = {0.95f, 0.72f, 0.18f, 1.0f};
+        Label(e, "Title", logo, "IRONFOLD", 160, engine::Anchor::Stretch, {}, {}, engine::TextAnchor::MiddleCenter,
+              {0.95f, 0.72f, 0.18f, 1.0f})
+            ->fontStyle = engine::FontStyle::Bold;
     }
     logo->SetActive(false);
 
-    engine::GameObject* fade = Widget(e, "Fadded", canvas);
-    engine::RectTransform::Ensure(*fade)->Stretch();
-    auto* cover = fade->AddComponent<engine::Image>();
-    cover->color = {0.0f, 0.0f, 0.0f, 1.0f};
+    engine::Image* cover = Cover(e, "Fadded", canvas, {0.0f, 0.0f, 0.0f, 1.0f});
+    engine::GameObject* fade = cover->gameObject();
     cover->raycastTarget = false;
     auto* group = fade->AddComponent<engine::CanvasGroup>();
     group->blocksRaycasts = false;

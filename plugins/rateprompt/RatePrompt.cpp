@@ -10,32 +10,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
 
 namespace plugins {
 
 namespace {
 
+namespace widgets = engine::widgets;
+
 std::int64_t SystemSeconds() {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
-}
-
-engine::GameObject* Widget(engine::Engine& e, const std::string& name, engine::GameObject* parent) {
-    engine::GameObject* g = e.CreateGameObject(name, parent);
-    g->layer = engine::layers::UI;
-    engine::RectTransform::Ensure(*g);
-    return g;
-}
-
-engine::Text* Label(engine::Engine& e, const std::string& name, engine::GameObject* parent, const std::string& text,
-                    int size) {
-    engine::GameObject* g = Widget(e, name, parent);
-    auto* t = g->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->raycastTarget = false;
-    return t;
 }
 
 }  // namespace
@@ -111,21 +96,13 @@ void RatePrompt::Display(CloseHandler onClose) {
 void RatePrompt::BuildPanel() {
     engine::Engine& e = engine();
     engine::Engine::BuildScope build(e);
-    engine::GameObject* root = Widget(e, "RatePrompt", nullptr);
-    root->AddComponent<engine::Canvas>()->sortingOrder = 1000;
-
-    engine::GameObject* shade = Widget(e, "RatePromptShade", root);
-    shade->GetComponent<engine::RectTransform>()->Stretch();
-    shade->AddComponent<engine::Image>()->color = {0.0f, 0.0f, 0.0f, 0.6f};
-
-    engine::GameObject* window = Widget(e, "RatePromptWindow", root);
-    window->GetComponent<engine::RectTransform>()->Place(engine::Anchor::Center, {0, 0}, {900, 560});
-    window->AddComponent<engine::Image>()->color = {0.12f, 0.14f, 0.18f, 1.0f};
-
-    Label(e, "Title", window, settings.title, 56)->rectTransform()->Place(engine::Anchor::Top, {0, -80}, {820, 90});
-    Label(e, "Message", window, settings.message, 34)
-        ->rectTransform()
-        ->Place(engine::Anchor::Center, {0, 30}, {820, 200});
+    engine::GameObject* root = widgets::MakeCanvas(e, "RatePrompt", 1000);
+    widgets::Cover(e, "RatePromptShade", root, {0.0f, 0.0f, 0.0f, 0.6f});
+    engine::GameObject* window = widgets::Panel(e, "RatePromptWindow", root, engine::Anchor::Center, {0, 0}, {900, 560},
+                                                {0.12f, 0.14f, 0.18f, 1.0f})
+                                     ->gameObject();
+    widgets::Label(e, "Title", window, settings.title, 56, engine::Anchor::Top, {0, -80}, {820, 90});
+    widgets::Label(e, "Message", window, settings.message, 34, engine::Anchor::Center, {0, 30}, {820, 200});
 
     struct Answer {
         const char* name;
@@ -137,12 +114,11 @@ void RatePrompt::BuildPanel() {
                               {"RateLaterBtn", settings.laterLabel, &RatePrompt::Later, 0},
                               {"RateNeverBtn", settings.neverLabel, &RatePrompt::Never, 290}};
     for (const Answer& a : answers) {
-        engine::GameObject* b = Widget(e, a.name, window);
-        b->GetComponent<engine::RectTransform>()->Place(engine::Anchor::Bottom, {a.x, 90}, {260, 110});
-        b->AddComponent<engine::Image>()->color = {0.95f, 0.62f, 0.10f, 1.0f};
+        engine::Button* b =
+            widgets::MakeButton(e, a.name, window, "", engine::Anchor::Bottom, {a.x, 90}, {260, 110}, widgets::kAccent);
         // The service outlives every scene object, so the panel may call back into it.
-        b->AddComponent<engine::Button>()->onClick.AddListener([this, fn = a.fn] { (this->*fn)(); });
-        Label(e, "Label", b, a.label, 36)->rectTransform()->Stretch();
+        b->onClick.AddListener([this, fn = a.fn] { (this->*fn)(); });
+        widgets::Label(e, "Label", b->gameObject(), a.label, 36, engine::Anchor::Stretch, {}, {});
     }
     panel_ = root;
 }

@@ -195,5 +195,45 @@ TEST_F(UiFixture, WidgetsBringTheirRectangleAndLeaveWithTheirCanvas) {
     EXPECT_FALSE(ui.PressAt(960, 540));
 }
 
+// The builders put every widget on the UI layer in its place, wired the way its kind works.
+TEST_F(UiFixture, BuildersMakeWorkingWidgets) {
+    GameObject* root = widgets::MakeCanvas(engine, "Built", 3);
+    EXPECT_EQ(root->GetComponent<Canvas>()->sortingOrder, 3);
+
+    Button* play = widgets::MakeButton(engine, "Play", root, "PLAY", Anchor::BottomLeft, {100, 100}, {400, 100});
+    Text* caption = play->gameObject()->transform()->GetChild(0)->GetComponent<Text>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text, "PLAY");
+    EXPECT_EQ(caption->fontSize, 40);
+    EXPECT_FALSE(caption->raycastTarget);
+    EXPECT_EQ(play->gameObject()->layer, layers::UI);
+    GameObject* menu = widgets::Cover(engine, "Menu", root)->gameObject();
+    menu->SetActive(false);
+    widgets::ShowOnClick(play, menu);
+    EXPECT_TRUE(ui.PressAt(300, 150));  // the button's centre
+    EXPECT_TRUE(menu->activeSelf());
+    menu->SetActive(false);
+
+    Toggle* sound = widgets::MakeToggle(engine, "Sound", root, "SoundOn", Anchor::TopRight, {-60, -60}, {100, 100});
+    GameObject* mark = sound->gameObject()->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(mark->name, "SoundOn");
+    EXPECT_TRUE(ui.Click("Sound"));
+    EXPECT_FALSE(sound->isOn());
+    EXPECT_FALSE(mark->GetComponent<Image>()->enabled());
+
+    Slider* volume = widgets::MakeSlider(engine, "Volume", root, Anchor::Center, {}, {600, 60}, 0, 10, 4);
+    EXPECT_FLOAT_EQ(volume->value(), 4);
+    EXPECT_NEAR(volume->fillRect.get()->anchorMax.x, 0.4f, 1e-6);
+    EXPECT_NEAR(volume->handleRect.get()->anchorMin.x, 0.4f, 1e-6);
+
+    Text* label = widgets::Label(engine, "Title", root, "HELLO", 50, Anchor::Top, {0, -40}, {800, 80});
+    const Rect r = label->rectTransform()->rect();
+    EXPECT_FLOAT_EQ(r.width, 800);
+    EXPECT_FLOAT_EQ(r.height, 80);
+    Image* fill = widgets::MakeBar(engine, "Health", root, Anchor::Bottom, {0, 40}, {500, 30});
+    EXPECT_EQ(fill->type, ImageType::Filled);
+    EXPECT_FALSE(widgets::Picture(engine, "Icon", root, std::nullopt, Anchor::Center, {}, {90, 90})->raycastTarget);
+}
+
 }  // namespace
 }  // namespace engine::test

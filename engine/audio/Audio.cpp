@@ -23,6 +23,12 @@ void Audio::set_paused(bool on) {
     UpdateHolds();
 }
 
+void Audio::set_interrupted(bool on) {
+    if (interrupted_ == on) return;
+    interrupted_ = on;
+    UpdateHolds();
+}
+
 void Audio::set_volume(float v) {
     if (!std::isfinite(v)) return;
     volume_ = math::Clamp01(v);
@@ -45,7 +51,9 @@ float Audio::EffectiveVolume(const AudioSource& s, float scale) const {
     return s.mute() ? 0.0f : s.volume() * scale * volume_;
 }
 
-bool Audio::ShouldHold(const AudioSource& s) const { return s.paused_ || (paused_ && !s.ignoreListenerPause); }
+bool Audio::ShouldHold(const AudioSource& s) const {
+    return s.paused_ || interrupted_ || (paused_ && !s.ignoreListenerPause);
+}
 
 bool Audio::MakeRoom(int priority) {
     if (static_cast<int>(voices_.size()) < maxVoices_) return true;

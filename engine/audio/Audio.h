@@ -8,6 +8,10 @@
 // stale effects. At most maxVoices voices live at once: a new voice takes the place of the least
 // important one (highest priority number, oldest first) when that one is less important than it,
 // else the new voice is culled.
+//
+// An interruption (a full-screen ad taking the sound, as the system does for another app's
+// activity) holds every voice, pause-proof sources too, like the pause; it is kept apart from the
+// game's pause so that ending it leaves the game's "sound off" as it was.
 #include <memory>
 #include <vector>
 
@@ -29,6 +33,8 @@ public:
 
     bool paused() const { return paused_; }
     void set_paused(bool on);
+    bool interrupted() const { return interrupted_; }
+    void set_interrupted(bool on);
     float volume() const { return volume_; }
     void set_volume(float v);  // master, 0..1
     int maxVoices() const { return maxVoices_; }
@@ -72,6 +78,7 @@ private:
     SilentAudioBackend* silent_ = nullptr;
     std::vector<Voice> voices_;
     bool paused_ = false;
+    bool interrupted_ = false;
     float volume_ = 1.0f;
     int maxVoices_ = 32;
     int lastVoice_ = 0;

@@ -67,31 +67,61 @@ bool Input::KeyHeld(const std::string& canonical) const {
     return it != keys_.end() && it->second.held;
 }
 
-bool Input::GetKey(std::string_view name) const { return KeyHeld(Canonical(name)); }
+bool Input::GetKey(std::string_view name) const {
+    if (blocked_) return false;
+    const std::string key = Canonical(name);
+    return KeyHeld(key) && !ignoredKeys_.count(key);
+}
 
 bool Input::GetKeyDown(std::string_view name) const {
+    if (blocked_) return false;
     auto it = keys_.find(Canonical(name));
     return it != keys_.end() && it->second.downFrame == frame_;
 }
 
 bool Input::GetKeyUp(std::string_view name) const {
+    if (blocked_) return false;
     auto it = keys_.find(Canonical(name));
     return it != keys_.end() && it->second.upFrame == frame_;
 }
 
 bool Input::anyKey() const {
-    return std::any_of(keys_.begin(), keys_.end(), [](auto& k) { return k.second.held; }) ||
+    if (blocked_) return false;
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [&](auto& k) { return k.second.held && !ignoredKeys_.count(k.first); }) ||
            std::any_of(std::begin(mouse_), std::end(mouse_), [](auto& m) { return m.held; });
 }
 
 bool Input::anyKeyDown() const {
+    if (blocked_) return false;
     return std::any_of(keys_.begin(), keys_.end(), [&](auto& k) { return k.second.downFrame == frame_; }) ||
            std::any_of(std::begin(mouse_), std::end(mouse_), [&](auto& m) { return m.downFrame == frame_; });
 }
 
-bool Input::GetMouseButton(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].held; }
-bool Input::GetMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].downFrame == frame_; }
-bool Input::GetMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouse_[b].upFrame == frame_; }
+bool Input::GetMouseButton(int b) const { return !blocked_ && b >= 0 && b < kMouseButtons && mouse_[b].held; }
+bool Input::GetMouseButtonDown(int b) const {
+    return !blocked_ && b >= 0 && b < kMouseButtons && mouse_[b].downFrame == frame_;
+}
+bool Input::GetMouseButtonUp(int b) const {
+    return !blocked_ && b >= 0 && b < kMouseButtons && mouse_[b].upFrame == frame_;
+}
+
+const std::vector<Touch>& Input::touches() const {
+    static const std::vector<Touch> none;
+    return blocked_ ? none : touches_;
+}
+
+void Input::set_blocked(bool on) {
+    if (blocked_ && !on)
+        for (auto& [key, state] : keys_)
+            if (state.held) ignoredKeys_.insert(key);
+    blocked_ = on;
+}
+
+void Input::IgnoreUntilReleased(std::string_view name) {
+    const std::string key = Canonical(name);
+    if (KeyHeld(key)) ignoredKeys_.insert(key);
+}
 
 Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= touchCount()) {
@@ -120,31 +150,31 @@ const Input::ButtonState* Input::FindButton(std::string_view name) const {
 
 float Input::GetAxis(std::string_view name) const {
     const AxisState* a = FindAxis(name);
-    if (!a) return 0.0f;
+    if (!a || blocked_) return 0.0f;
     if (a->def.source == AxisSource::Keys) return math::Clamp(a->deviceEased + a->virtualValue, -1.0f, 1.0f);
     return a->device + a->virtualValue;
 }
 
 float Input::GetAxisRaw(std::string_view name) const {
     const AxisState* a = FindAxis(name);
-    if (!a) return 0.0f;
+    if (!a || blocked_) return 0.0f;
     if (a->def.source == AxisSource::Keys) return math::Clamp(a->device + a->virtualValue, -1.0f, 1.0f);
     return a->device + a->virtualValue;
 }
 
 bool Input::GetButton(std::string_view name) const {
     const ButtonState* b = FindButton(name);
-    return b && b->state.held;
+    return !blocked_ && b && b->state.held;
 }
 
 bool Input::GetButtonDown(std::string_view name) const {
     const ButtonState* b = FindButton(name);
-    return b && b->state.downFrame == frame_;
+    return !blocked_ && b && b->state.downFrame == frame_;
 }
 
 bool Input::GetButtonUp(std::string_view name) const {
     const ButtonState* b = FindButton(name);
-    return b && b->state.upFrame == frame_;
+    return !blocked_ && b && b->state.upFrame == frame_;
 }
 
 bool Input::HasAxis(std::string_view name) const { return axes_.find(name) != axes_.end(); }
@@ -318,6 +348,7 @@ bool Input::Apply(const Event& e) {
     switch (e.kind) {
         case EventKind::Key:
             WarnUnknownKey(e.name);
+            if (!e.down) ignoredKeys_.erase(e.name);
             return keys_[e.name].Set(e.down, frame_);
         case EventKind::MouseButton:
             return realMouse_[e.index].Set(e.down, frame_);

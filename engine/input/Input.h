@@ -27,6 +27,13 @@
 // frame, forward positive). Each axis adds the value set by SetAxis/QueueAxis (held until changed)
 // to what the devices give; key-driven axes are clamped to -1..1. Default buttons: "Jump" (Space)
 // and "FireBullets" (LeftControl); a button is held while any of its keys or its virtual state is.
+//
+// Blocking: while something covers the whole game (a full-screen ad), set_blocked(true) makes
+// every key, mouse button, touch, axis, button and the wheel read as idle to the game; the UI
+// system still gets the pointers (pointers()) so the cover's own controls work. When the block
+// ends, keys still held are ignored until they are released, so the press that closed the cover
+// does not reach the game beneath. IgnoreUntilReleased does the same for one key (a scene that
+// starts while its back key is still down from the scene before).
 #include <glm/glm.hpp>
 #include <map>
 #include <set>
@@ -83,14 +90,14 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
-    glm::vec2 mouseScrollDelta() const { return scroll_; }
+    glm::vec2 mouseScrollDelta() const { return blocked_ ? glm::vec2(0.0f) : scroll_; }
     bool simulateMouseWithTouches = true;
 
     // --- touches ---
-    int touchCount() const { return static_cast<int>(touches_.size()); }
+    int touchCount() const { return blocked_ ? 0 : static_cast<int>(touches_.size()); }
     // Out of range: an error is logged and an empty touch returned.
     Touch GetTouch(int index) const;
-    const std::vector<Touch>& touches() const { return touches_; }
+    const std::vector<Touch>& touches() const;
     // Off: only the first finger down is reported until it lifts.
     bool multiTouchEnabled = true;
 
@@ -116,6 +123,12 @@ public:
     void MarkPointerOverUI(int pointerId, bool over);
     // The mouse (button 0) and every finger, as sampled this frame.
     std::vector<PointerSample> pointers() const;
+
+    // --- blocking ---
+    bool blocked() const { return blocked_; }
+    void set_blocked(bool on);
+    // A held key reads as up until it has been released; a key that is up is left alone.
+    void IgnoreUntilReleased(std::string_view name);
 
     // --- feeding (applied at the start of the next frame) ---
     void QueueKey(const std::string& name, bool down);
@@ -182,6 +195,8 @@ private:
     long frame_ = 0;
 
     std::map<std::string, Transitions, std::less<>> keys_;
+    std::set<std::string, std::less<>> ignoredKeys_;  // held, read as up until released
+    bool blocked_ = false;
     Transitions realMouse_[kMouseButtons];
     Transitions mouse_[kMouseButtons];  // real buttons, or button 0 emulated by the first finger
     glm::vec2 mousePosition_{0.0f};

@@ -42,6 +42,8 @@ void Kiv_LevelSelection::Start() {
     Kangerkhana();
     CacheButtons();
     LevelsInit();
+    // A back press that left the scene before must not leave this one too.
+    e.service<engine::Input>().IgnoreUntilReleased("Escape");
 }
 
 void Kiv_LevelSelection::Update() {

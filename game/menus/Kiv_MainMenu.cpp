@@ -37,6 +37,8 @@ void Kiv_MainMenu::Start() {
     CheckGDPR();
     PrepareRatePrompt();
     RateWalaKam();
+    // A back press that left the scene before must not open the quit dialog here.
+    e.service<engine::Input>().IgnoreUntilReleased("Escape");
 }
 
 void Kiv_MainMenu::Update() {

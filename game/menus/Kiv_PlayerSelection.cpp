@@ -52,7 +52,11 @@ void Kiv_PlayerSelection::Awake() {
     });
 }
 
-void Kiv_PlayerSelection::Start() { StartSequence(); }
+void Kiv_PlayerSelection::Start() {
+    StartSequence();
+    // A back press that left the scene before must not open the quit dialog here.
+    engine().service<engine::Input>().IgnoreUntilReleased("Escape");
+}
 
 void Kiv_PlayerSelection::ReInitializeObject() { StartSequence(); }
 
@@ -119,6 +123,12 @@ void Kiv_PlayerSelection::LocalLoadSavedPlayersData() {
 }
 
 void Kiv_PlayerSelection::UpdateUI() {
+    if (!Shown()) return;
+    ShowState();
+    UpdateCoins();
+}
+
+void Kiv_PlayerSelection::ShowState() {
     PlayerAttributes* p = Shown();
     if (!p) return;
     const int c = current;
@@ -131,7 +141,6 @@ void Kiv_PlayerSelection::UpdateUI() {
     SetFill(Selection_UI.Aiming_Bar, p->Aiming);
     SetFill(Selection_UI.Power_Bar, p->Power);
     SetText(Selection_UI.CarPriceCoins, p->cashPrice);
-    UpdateCoins();
 
     SetShown(Selection_UI.PrevBtn, c != 0);
     SetShown(Selection_UI.NextBtn, c != last);
@@ -143,6 +152,10 @@ void Kiv_PlayerSelection::UpdateUI() {
 
 void Kiv_PlayerSelection::UpdateCoins() {
     Kiv_SaveLoad::SaveProgress();
+    ShowCoins();
+}
+
+void Kiv_PlayerSelection::ShowCoins() {
     const int coins = SaveData::Instance ? SaveData::Instance->Coins : 0;
     SetText(Selection_UI.TotalcashText, coins);
     SetText(Selection_UI.TotalCashTxtStore, coins);
@@ -172,19 +185,21 @@ void Kiv_PlayerSelection::BuyCurrentPlayerWithCashPrice() {
     }
     engine().log().Info("Current player index: " + std::to_string(current));
     p->Locked = false;
-    // The unlock reaches the file at once; the lowered balance goes with the next save.
+    save.Coins = SaturatingSub(save.Coins, p->cashPrice);
+    // The unlock and its payment reach the file in one write: a game closed at any moment after
+    // the press keeps both or, before it, neither.
     LocalSavePlayersData();
     SetShown(Selection_UI.CarUnlockPnl, true);
-    save.Coins = SaturatingSub(save.Coins, p->cashPrice);
     StartRoutine(WaitforDialogs());
 }
 
 engine::Routine Kiv_PlayerSelection::WaitforDialogs() {
     co_await engine::WaitForSeconds{2.3};
+    // Everything is saved already; this only brings the screen up to date.
     if (engine::GameObject* unlock = Selection_UI.CarUnlockPnl.get()) {
         unlock->SetActive(false);
-        UpdateUI();
-        UpdateCoins();
+        ShowState();
+        ShowCoins();
     }
     SetShown(Selection_UI.NotEnoughCoinsPnl, false);
 }

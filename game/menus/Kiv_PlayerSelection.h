@@ -73,6 +73,9 @@ private:
     void LocalSavePlayersData();
     void LocalLoadSavedPlayersData();
     void UpdateUI();
+    // What UpdateUI and UpdateCoins show, without writing the file.
+    void ShowState();
+    void ShowCoins();
     engine::Routine WaitforDialogs();
     engine::Routine LevelStart();
     void StartSequence();

@@ -1,6 +1,9 @@
 #include "plugins/adnetworks/AdNetworks.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "plugins/adnetworks/SandboxScreenView.h"
 
 namespace plugins {
 
@@ -36,6 +39,15 @@ void AdNetworks::Configure(const SandboxSettings& settings) {
 void AdNetworks::OnFrameBegin() {
     if (!timeline_->AdvanceTo(engine().time().realtimeSinceStartup()))
         engine().log().Warning("Sandbox ad network callbacks are late: the delivery thread is still busy");
+    const bool covered = screen_->top().has_value();
+    const std::optional<TestBanner> banner = screen_->banner();
+    if ((covered || (banner && banner->visible)) && !viewMade_) {
+        viewMade_ = true;
+        SandboxScreenView::Ensure(engine());
+    }
+    // A full-screen ad has the screen and the sound to itself, as another app's activity would.
+    if (covered || engine().findService<engine::Input>()) engine().service<engine::Input>().set_blocked(covered);
+    if (covered || engine().findService<engine::Audio>()) engine().service<engine::Audio>().set_interrupted(covered);
 }
 
 }  // namespace plugins

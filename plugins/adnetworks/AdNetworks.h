@@ -5,6 +5,11 @@
 // engine's real time (the virtual clock when headless): at the start of every frame it is moved on
 // and due callbacks are delivered from the delivery thread before the frame drains the main-thread
 // queue, so a callback handed over with engine.mainThread().Post arrives in that same frame.
+//
+// While a full-screen ad is up it has the screen to itself: the game's input is blocked and its
+// sound interrupted (Input::set_blocked, Audio::set_interrupted) from the next frame until the ad
+// has gone. What is on the sandbox screen is drawn by SandboxScreenView, made the first time there
+// is something to show.
 #include <memory>
 
 #include "engine/core/Service.h"
@@ -46,6 +51,7 @@ private:
     std::unique_ptr<SandboxDisplayAdNetwork> display_;
     std::unique_ptr<SandboxPlacementAdNetwork> placement_;
     std::unique_ptr<SandboxVideoAdNetwork> video_;
+    bool viewMade_ = false;
 };
 
 }  // namespace plugins

@@ -13,6 +13,7 @@ void SandboxFullScreenAd::StartLoad(const SandboxFormat& settings, bool fills, b
         state_ = State::Loading;
         generation = ++generation_;
         showSeconds_ = settings.showSeconds;
+        skipAfterSeconds_ = settings.skipAfterSeconds;
         rewardValidated_ = rewardValidated;
     }
     After(settings.loadSeconds,
@@ -31,6 +32,9 @@ bool SandboxFullScreenAd::StartShow(ShownTestAd ad) {
         if (gone_ || state_ != State::Loaded) return false;
         state_ = State::Showing;
         showFor = showSeconds_;
+        ad.showSeconds = showSeconds_;
+        ad.skipAfterSeconds = skipAfterSeconds_;
+        if (auto t = timeline_.lock()) ad.openedAt = t->now();
         std::weak_ptr<SandboxFullScreenAd> weak = Self();
         shownId_ = screen_->Open(std::move(ad), [weak](SandboxEnding how) {
             if (auto self = weak.lock()) self->End(how);

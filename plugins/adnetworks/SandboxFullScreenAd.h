@@ -56,6 +56,7 @@ private:
     uint64_t generation_ = 0;
     uint64_t shownId_ = 0;
     double showSeconds_ = 0;
+    double skipAfterSeconds_ = 0;
     bool rewardValidated_ = true;
     bool gone_ = false;
 };

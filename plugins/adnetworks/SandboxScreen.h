@@ -26,6 +26,13 @@ struct ShownTestAd {
     std::string network;  // "display", "placement" or "video"
     std::string format;   // "interstitial", "rewardedVideo", "video"
     std::string unit;     // ad unit, placement id or video placement
+    double openedAt = 0;  // on the sandbox clock (the engine's real time)
+    double showSeconds = 0;
+    double skipAfterSeconds = 0;
+
+    // A video (counts down, skippable after a while) rather than a still interstitial.
+    bool isVideo() const { return network == "video" || format == "rewardedVideo"; }
+    bool isRewarded() const { return format == "rewardedVideo" || unit == "rewardedVideo"; }
 };
 
 struct TestBanner {

@@ -55,6 +55,7 @@ void ReadFormat(const json& j, const char* key, SandboxFormat& out, std::vector<
     ReadNumber(f, "fillRate", out.fillRate, 0, 1, where, errors);
     ReadString(f, "failMessage", out.failMessage, where, errors);
     ReadNumber(f, "showSeconds", out.showSeconds, 0, kMaxSeconds, where, errors);
+    ReadNumber(f, "skipAfterSeconds", out.skipAfterSeconds, 0, kMaxSeconds, where, errors);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 //
 // ReadSandboxSettings reads the JSON form (every member optional; see assets/ads.json):
 //   { "seed": 7,
-//     "banner": { "loadSeconds": 1, "fillRate": 1, "failMessage": "No fill", "showSeconds": 5 },
+//     "banner": { "loadSeconds": 1, "fillRate": 1, "failMessage": "No fill", "showSeconds": 5,
+//                 "skipAfterSeconds": 2 },
 //     "interstitial": {...}, "placementInterstitial": {...}, "rewardedVideo": {...}, "native": {...},
 //     "rewardValidated": true,
 //     "video": { "supported": true, "defaultPlacement": "video", "placements": ["video", "rewardedVideo"],
@@ -26,6 +27,8 @@ struct SandboxFormat {
     double fillRate = 1.0;  // 0..1
     std::string failMessage = "No fill";
     double showSeconds = 5.0;
+    // A shown video offers its skip control this long after it opened.
+    double skipAfterSeconds = 2.0;
 };
 
 struct SandboxVideo : SandboxFormat {

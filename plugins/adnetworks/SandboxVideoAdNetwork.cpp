@@ -127,7 +127,11 @@ void SandboxVideoAdNetwork::Show(const std::string& placementId, ShowOptions opt
     auto ended = std::make_shared<bool>(false);
     auto shownId = std::make_shared<uint64_t>(0);
     std::weak_ptr<Core> weak = core_;
-    *shownId = core_->screen->Open({0, "video", "video", placement},
+    ShownTestAd shown{0, "video", "video", placement};
+    shown.showSeconds = core_->settings.showSeconds;
+    shown.skipAfterSeconds = core_->settings.skipAfterSeconds;
+    if (auto t = core_->timeline.lock()) shown.openedAt = t->now();
+    *shownId = core_->screen->Open(std::move(shown),
                                    [weak, placement, shownId, options, ended](SandboxEnding how) {
                                        if (auto core = weak.lock()) core->End(placement, *shownId, options, how, ended);
                                    });

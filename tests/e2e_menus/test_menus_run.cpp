@@ -94,14 +94,16 @@ TEST(MenusRun, EnoughCoinsUnlockTheSecondRobotAndItPlays) {
     EXPECT_EQ(progress["players"][2]["Locked"], true);
 }
 
-TEST(MenusRun, TheUnlockIsInTheFileAtOnceAndTheBalanceAfterTheWait) {
+TEST(MenusRun, QuittingRightAfterACoinUnlockKeepsTheUnlockWithItsPayment) {
     struct Stop {
         double at;
         bool unlocked;
         int coins;
     };
-    // Bought at 7.5 s; the lowered balance is saved 2.3 s later.
-    for (Stop stop : {Stop{6.9, false, 6000}, Stop{7.7, true, 6000}, Stop{9.7, true, 6000}, Stop{10.0, true, 1000}}) {
+    // Bought at 7.5 s: the unlock and the lowered balance are saved together at once; the panel's
+    // 2.3 s only delay the screen's refresh.
+    for (Stop stop : {Stop{6.9, false, 6000}, Stop{7.52, true, 1000}, Stop{7.7, true, 1000}, Stop{9.7, true, 1000},
+                      Stop{10.0, true, 1000}}) {
         MenusRun run;
         game::SaveData d;
         d.GDPR = true;

@@ -129,6 +129,55 @@ TEST_F(MainMenuTest, AndroidBackKeyHeldThreeFramesAsksThreeAdsAndShowsTheQuitDia
     EXPECT_TRUE(e->application().quitRequested());
 }
 
+TEST_F(MainMenuTest, AShortBackPressInLevelSelectionLeavesOnlyThatScene) {
+    e->application().set_platform(engine::RuntimePlatform::Android);
+    Enter("LevelSelection");
+    const int before = AdRequests(1);
+    Key("Escape", true);
+    Frame(4);  // the press, the load, and the menu's first frames with the key still down
+    ASSERT_EQ(e->scenes().activeSceneName(), "MainMenu");
+    EXPECT_FALSE(Shown("ExitDialogue"));
+    EXPECT_EQ(AdRequests(1), before);
+    Key("Escape", false);
+    Frame(2);
+    EXPECT_FALSE(Shown("ExitDialogue"));
+    // A new press is the menu's own.
+    Key("Escape", true);
+    Frame();
+    EXPECT_TRUE(Shown("ExitDialogue"));
+    EXPECT_EQ(AdRequests(1), before + 1);
+}
+
+TEST_F(MainMenuTest, AScreenEnteredWithTheBackKeyDownWaitsForItsRelease) {
+    e->application().set_platform(engine::RuntimePlatform::Android);
+    struct Case {
+        const char* scene;
+        const char* dialog;  // what the back key opens there; null: it leaves for the main menu
+    };
+    for (Case c : {Case{"MainMenu", "ExitDialogue"}, Case{"PlayerSelection", "ExitDialogue"},
+                   Case{"LevelSelection", nullptr}}) {
+        Key("Escape", true);
+        Frame();
+        Enter(c.scene);
+        Frame(3);
+        EXPECT_EQ(e->scenes().activeSceneName(), c.scene) << c.scene;
+        if (c.dialog) {
+            EXPECT_FALSE(Shown(c.dialog)) << c.scene;
+        }
+        Key("Escape", false);
+        Frame();
+        Key("Escape", true);
+        Frame(2);
+        if (c.dialog) {
+            EXPECT_TRUE(Shown(c.dialog)) << c.scene;
+        } else {
+            EXPECT_EQ(e->scenes().activeSceneName(), "MainMenu") << c.scene;
+        }
+        Key("Escape", false);
+        Frame();
+    }
+}
+
 TEST_F(MainMenuTest, BackKeyOnDesktopDoesNothing) {
     Enter("MainMenu");
     const int before = AdRequests(1);

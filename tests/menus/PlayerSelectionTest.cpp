@@ -119,16 +119,15 @@ TEST_F(PlayerSelectionTest, UnlockWithExactlyEnoughCoins) {
     ASSERT_TRUE(Click("BuyBtn"));
     const double pressed = e->time().time();
     EXPECT_TRUE(e->log().Contains(engine::LogLevel::Info, "Current player index: 1"));
-    // At once: the file holds the unlock, with the balance not yet lowered.
+    // At once, in one write: the unlock and the lowered balance.
     EXPECT_FALSE(File().players->at(1).Locked);
-    EXPECT_EQ(File().Coins, kStrikerPrice);
+    EXPECT_EQ(File().Coins, 0);
     EXPECT_TRUE(Shown("CarUnlockPnl"));
     EXPECT_EQ(SaveData::Instance->Coins, 0);
     // Until 2.3 seconds have passed the screen keeps its old look.
     while (e->time().time() - pressed < 2.3 - 1e-6) {
         EXPECT_EQ(TextOf("TotalcashText"), "5000");
         EXPECT_EQ(LockView(), kLockedView);
-        EXPECT_EQ(File().Coins, kStrikerPrice);
         Frame();
     }
     EXPECT_FALSE(Shown("CarUnlockPnl"));
@@ -136,6 +135,39 @@ TEST_F(PlayerSelectionTest, UnlockWithExactlyEnoughCoins) {
     EXPECT_EQ(TextOf("TotalcashText"), "0");
     EXPECT_EQ(TextOf("StoreCoinsText"), "0");
     EXPECT_EQ(LockView(), kUnlockedView);
+}
+
+// A game killed at any frame keeps the last file written whole (files are replaced atomically), so
+// the file as it stands after each frame is what a kill then would leave.
+TEST_F(PlayerSelectionTest, AKillAtAnyFrameAfterACoinUnlockLeavesBothOrNeither) {
+    constexpr int kCoins = 7000;
+    WithCoins(kCoins);
+    Enter("PlayerSelection");
+    ASSERT_TRUE(Click("NextBtn"));
+    auto consistent = [&](const char* when) {
+        const SaveData f = File();
+        ASSERT_TRUE(f.players && f.players->size() == kCatalogue.size()) << when;
+        const bool unlocked = !f.players->at(1).Locked;
+        EXPECT_EQ(f.Coins, unlocked ? kCoins - kStrikerPrice : kCoins) << when;
+    };
+    consistent("before the press");
+    ASSERT_TRUE(Click("BuyBtn"));
+    consistent("right after the press");
+    EXPECT_FALSE(File().players->at(1).Locked);
+    const double pressed = e->time().time();
+    int frames = 0;
+    while (e->time().time() - pressed < 2.3 + 2 * menutest::kFrame) {
+        Frame();
+        ++frames;
+        consistent(("frame " + std::to_string(frames)).c_str());
+    }
+    EXPECT_GE(frames, 138);
+    // And after a restart the screen shows what the file says.
+    NewProcess();
+    Enter("PlayerSelection");
+    ASSERT_TRUE(Click("NextBtn"));
+    EXPECT_EQ(LockView(), kUnlockedView);
+    EXPECT_EQ(TextOf("TotalcashText"), std::to_string(kCoins - kStrikerPrice));
 }
 
 TEST_F(PlayerSelectionTest, UnlockOneCoinShortShowsTheNotEnoughPanelForTheWait) {

@@ -1,7 +1,9 @@
 #include "game/Game.h"
 
 #include "engine/core/Engine.h"
+#include "game/menus/CharacterCatalogue.h"
 #include "game/scenes/GameScenes.h"
+#include "game/session/LevelCatalogue.h"
 #include "game/session/GameManager.h"
 #include "game/session/Session.h"
 
@@ -30,6 +32,20 @@ engine::app::Game MakeGame() {
         RegisterScenes(engine.scenes());
         if (options.level > 0) GameManager::Instance().CurrentLevel = options.level;
         if (options.robot > 0) GameManager::Instance().CurrentPlayer = options.robot;
+    };
+    g.checkOptions = [](engine::Engine& engine, const engine::app::Options& options) -> std::optional<std::string> {
+        // A number past the catalogue would only fall back to level or robot 1 at run time.
+        if (options.level > 0) {
+            size_t levels = LevelCatalogue::Load(engine).levels.size();
+            if (levels > 0 && static_cast<size_t>(options.level) > levels)
+                return "--level " + std::to_string(options.level) + ": there are levels 1 to " + std::to_string(levels);
+        }
+        if (options.robot > 0) {
+            size_t robots = CharacterCatalogue::Load(engine).size();
+            if (robots > 0 && static_cast<size_t>(options.robot) > robots)
+                return "--robot " + std::to_string(options.robot) + ": there are robots 1 to " + std::to_string(robots);
+        }
+        return std::nullopt;
     };
     g.sessionState = [] { return SessionState(); };
     return g;

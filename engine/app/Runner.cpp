@@ -1,6 +1,10 @@
 #include "engine/app/Runner.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <cstdlib>
 #include <memory>
 
@@ -18,6 +22,30 @@ namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+// Options that parse but cannot do what they say.
+std::optional<std::string> CheckOptions(Options& o, const std::string& seconds, const std::string& frames) {
+    if (!seconds.empty()) {
+        char* end = nullptr;
+        o.seconds = std::strtod(seconds.c_str(), &end);
+        if (end != seconds.c_str() + seconds.size() || !std::isfinite(o.seconds) || o.seconds < 0)
+            return "--seconds: '" + seconds + "' is not a finite number of seconds, 0 or more";
+    }
+    if (!frames.empty()) {
+        long long n = -1;
+        auto [end, ec] = std::from_chars(frames.data(), frames.data() + frames.size(), n);
+        if (ec == std::errc::result_out_of_range) return "--frames: '" + frames + "' is too large";
+        if (ec != std::errc() || end != frames.data() + frames.size() || n < 0)
+            return "--frames: '" + frames + "' is not a whole number, 0 or more";
+        o.frames = n;
+    }
+    if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other (--offscreen renders)";
+    if (o.headless && !o.screenshot.empty()) return "--screenshot needs rendering: use --offscreen instead of --headless";
+    std::error_code ec;
+    if (!o.assetsDir.empty() && !std::filesystem::is_directory(o.assetsDir, ec))
+        return "--assets-dir: " + o.assetsDir + " is not a folder";
+    return std::nullopt;
+}
+
 // Parses the command line; an error is one line on stderr and status 2; --help is status 0.
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     CLI::App cli{"Ironfold: robots that fold into cars.", "ironfold"};
@@ -29,9 +57,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--scene", o.scene, "First scene to load")->check(CLI::IsMember(SceneManager::BuildList()));
     cli.add_option("--level", o.level, "Preset the session's level (1-based)")->check(CLI::Range(1, 1000));
     cli.add_option("--robot", o.robot, "Preset the session's robot (1-based)")->check(CLI::Range(1, 1000));
-    cli.add_option("--seconds", o.seconds, "Stop after S seconds of real time (virtual when headless)")
-        ->check(CLI::NonNegativeNumber);
-    cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+    std::string seconds, frames;
+    cli.add_option("--seconds", seconds, "Stop after S seconds of real time (virtual when headless)");
+    cli.add_option("--frames", frames, "Stop after N frames");
     cli.add_option("--script", o.script, "Scripted input file");
     cli.add_option("--platform", platform, "Platform to report: android or desktop")
         ->check(CLI::IsMember({"android", "desktop"}));
@@ -50,6 +78,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     o.platform = platform == "android" ? RuntimePlatform::Android : RuntimePlatform::Desktop;
+    if (auto problem = CheckOptions(o, seconds, frames)) {
+        std::fprintf(stderr, "ironfold: %s (see --help)\n", problem->c_str());
+        return 2;
+    }
     return std::nullopt;
 }
 
@@ -120,6 +152,8 @@ int Main(int argc, char** argv, const Game& game) {
     if (auto status = LoadScript(o, script)) return *status;
 
     auto engine = std::make_unique<Engine>();
+    // Only tests read the log back; a long run must not keep every line it printed.
+    engine->log().set_capture(false);
     engine->application().set_platform(o.platform);
     std::string dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
     std::string error;
@@ -135,6 +169,11 @@ int Main(int argc, char** argv, const Game& game) {
     if (assets.empty()) assets = IRONFOLD_DEFAULT_ASSETS_DIR;
     engine->resources().set_assetsDir(assets);
 
+    if (game.checkOptions)
+        if (auto problem = game.checkOptions(*engine, o)) {
+            std::fprintf(stderr, "ironfold: %s (see --help)\n", problem->c_str());
+            return 2;
+        }
     if (game.install) game.install(*engine, o);
     engine->scenes().LoadScene(o.scene);
 

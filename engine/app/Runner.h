@@ -2,6 +2,7 @@
 // The `ironfold` executable's engine side: command line, headless runner on the virtual clock,
 // scripted input and the end-of-run state report. The game hands over what only it knows.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -26,11 +27,14 @@ struct Options {
     int level = 0;           // 0: not given
     int robot = 0;           // 0: not given
     double seconds = -1;     // < 0: not given
-    long frames = -1;        // < 0: not given
+    long long frames = -1;   // < 0: not given
     RuntimePlatform platform = RuntimePlatform::Desktop;
 };
 
 struct Game {
+    // Checks the options against the game's own data (--level and --robot against its catalogues)
+    // once the engine has its folders; a text is the one-line error for status 2.
+    std::function<std::optional<std::string>(Engine&, const Options&)> checkOptions;
     // Registers the scene builders and applies presets (--level, --robot) before the first frame.
     std::function<void(Engine&, const Options&)> install;
     // The `session` member of the --state-out report.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 
@@ -70,6 +71,35 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptEv
     return std::nullopt;
 }
 
+// Words of a line: runs of non-blank characters, or a double-quoted run that may hold blanks
+// ("Mouse ScrollWheel"). `#` outside quotes starts a comment.
+std::optional<std::string> SplitWords(const std::string& line, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == '#') break;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (c == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) return "a quoted name has no closing quote";
+            word = line.substr(i + 1, close - i - 1);
+            if (word.empty()) return "a quoted name is empty";
+            i = close + 1;
+            if (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#')
+                return "a quoted name must be followed by a blank";
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i])) && line[i] != '#')
+                word.push_back(line[i++]);
+        }
+        words.push_back(std::move(word));
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedScript ParseScript(const std::string& text) {
@@ -79,10 +109,13 @@ ParsedScript ParseScript(const std::string& text) {
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
-        if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
-        std::istringstream words(raw);
+        // Editors that write a byte-order mark put it before the first line.
+        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         std::vector<std::string> w;
-        for (std::string s; words >> s;) w.push_back(s);
+        if (auto err = SplitWords(raw, w)) {
+            out.error = ScriptError{lineNo, *err};
+            return out;
+        }
         if (w.empty()) continue;
         ScriptEvent e;
         e.line = lineNo;

@@ -1,6 +1,7 @@
 #pragma once
 // Scripted input for headless and windowed runs. One event a line: `TIME VERB ARGS`, TIME in
-// seconds of real time since start, `#` starts a comment.
+// seconds of real time since start, `#` starts a comment. A name with blanks is written in double
+// quotes (axis "Mouse ScrollWheel" 1); a UTF-8 byte-order mark before the first line is skipped.
 //   click OBJECT                     press the UI button or toggle of that name
 //   invoke Class.Operation [ARG]     call a registered operation on the first active behaviour
 //   key NAME down|up                 keyboard

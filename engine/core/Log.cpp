@@ -13,13 +13,37 @@ const char* Log::LevelName(LogLevel l) {
     return "info";
 }
 
+Log::~Log() { Flush(); }
+
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
     if (echo_) {
-        std::fprintf(stdout, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
-        std::fflush(stdout);
+        if (printedAny_ && level == lastLevel_ && text == lastText_) {
+            ++repeats_;
+        } else {
+            FlushRepeatsLocked();
+            std::FILE* out = echoFile_ ? echoFile_ : stdout;
+            std::fprintf(out, "%s: %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
+            std::fflush(out);
+            printedAny_ = true;
+            lastLevel_ = level;
+            lastText_.assign(text);
+        }
     }
     if (capture_) entries_.push_back({level, std::string(text)});
+}
+
+void Log::Flush() {
+    std::lock_guard lock(mutex_);
+    FlushRepeatsLocked();
+}
+
+void Log::FlushRepeatsLocked() {
+    if (repeats_ == 0) return;
+    std::FILE* out = echoFile_ ? echoFile_ : stdout;
+    std::fprintf(out, "%s: \u2026 repeated %lld times\n", LevelName(lastLevel_), repeats_);
+    std::fflush(out);
+    repeats_ = 0;
 }
 
 std::vector<LogEntry> Log::entries() const {

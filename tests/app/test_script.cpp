@@ -43,6 +43,8 @@ TEST(Script, ReportsTheFirstBadLine) {
         {"1\n", 1},                                {"1 click\n", 1},
         {"1 quit now\n", 1},                       {"1 invoke A.B c d\n", 1},
         {"nan quit\n", 1},
+        {"1 axis \"Mouse ScrollWheel 1\n", 1},     {"1 axis \"\" 1\n", 1},
+        {"1 axis \"Mouse\"Wheel 1\n", 1},         {"\xEF\xBB\xBF" "1 quit\n\xEF\xBB\xBF" "2 quit\n", 2},
     };
     for (auto& [text, line] : cases) {
         auto s = ParseScript(text);
@@ -50,6 +52,26 @@ TEST(Script, ReportsTheFirstBadLine) {
         EXPECT_EQ(s.error->line, line) << text;
         EXPECT_FALSE(s.error->message.empty());
     }
+}
+
+TEST(Script, ByteOrderMarkAndQuotedNamesWithBlanks) {
+    auto s = ParseScript(
+        "\xEF\xBB\xBF# saved by an editor that marks UTF-8\n"
+        "1 axis \"Mouse ScrollWheel\" 0.5\n"
+        "2 button \"Fire 1\" down # quoted, then a comment\n"
+        "3 click \"Play\"\n"
+        "4 axis \"Hash # inside\" -1\n");
+    ASSERT_FALSE(s.error) << s.error->line << ": " << s.error->message;
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_EQ(s.events[0].name, "Mouse ScrollWheel");
+    EXPECT_FLOAT_EQ(s.events[0].value, 0.5f);
+    EXPECT_EQ(s.events[1].name, "Fire 1");
+    EXPECT_TRUE(s.events[1].down);
+    EXPECT_EQ(s.events[2].name, "Play");
+    EXPECT_EQ(s.events[3].name, "Hash # inside");
+    auto plain = ParseScript("\xEF\xBB\xBF" "1 quit\n");
+    ASSERT_FALSE(plain.error);
+    EXPECT_EQ(plain.events.size(), 1u);
 }
 
 }  // namespace

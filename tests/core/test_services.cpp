@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <csignal>
 #include <filesystem>
 #include <thread>
@@ -50,6 +51,50 @@ TEST(Files, AtomicWriteReplacesWholeAndAFailedWriteKeepsTheOldFile) {
     for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++count;
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(files::WriteAtomic(dir.file("missing/x.json"), "x"));
+}
+
+// Each case: the lines logged, and what standard output shows.
+TEST(Log, RepeatsAreFoldedOnTheOutputButAllCaptured) {
+    struct Case {
+        std::vector<std::pair<engine::LogLevel, std::string>> lines;
+        std::string printed;
+    };
+    using L = engine::LogLevel;
+    const Case cases[] = {
+        {{{L::Info, "a"}, {L::Info, "b"}}, "info: a\ninfo: b\n"},
+        {{{L::Warning, "w"}, {L::Warning, "w"}, {L::Warning, "w"}, {L::Info, "x"}},
+         "warning: w\nwarning: \u2026 repeated 2 times\ninfo: x\n"},
+        {{{L::Warning, "w"}, {L::Error, "w"}, {L::Error, "w"}},  // the level is part of the line
+         "warning: w\nerror: w\nerror: \u2026 repeated 1 times\n"},
+        {{{L::Info, "a"}, {L::Info, "b"}, {L::Info, "a"}}, "info: a\ninfo: b\ninfo: a\n"},
+    };
+    for (const Case& c : cases) {
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        {
+            engine::Log log;
+            log.set_echo_file(out);
+            for (auto& [level, text] : c.lines) log.Write(level, text);
+            EXPECT_EQ(log.entries().size(), c.lines.size());
+        }  // the log's end prints a pending fold
+        std::rewind(out);
+        std::string printed;
+        for (int ch; (ch = std::fgetc(out)) != EOF;) printed.push_back(static_cast<char>(ch));
+        std::fclose(out);
+        EXPECT_EQ(printed, c.printed);
+    }
+    // 200,000 repeats are two lines.
+    std::FILE* out = std::tmpfile();
+    engine::Log log;
+    log.set_echo_file(out);
+    log.set_capture(false);
+    for (int i = 0; i < 200000; ++i) log.Warning("Ad placement not found");
+    log.Flush();
+    std::rewind(out);
+    int lines = 0;
+    for (int ch; (ch = std::fgetc(out)) != EOF;) lines += ch == '\n';
+    std::fclose(out);
+    EXPECT_EQ(lines, 2);
 }
 
 TEST(Prefs, ValuesPersistAcrossStoresAndABadFileStartsEmpty) {

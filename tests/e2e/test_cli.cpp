@@ -29,6 +29,18 @@ TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
         {"--headless", "--frames", "-3"},
         {"--headless", "--script", dir.file("missing.txt")},
         {"--headless", "--script", e2e::WriteScript(dir.path(), "bad.txt", "0.5 click Play\n1 fly away\n")},
+        // Options that would otherwise do something else than they say.
+        {"--headless", "--seconds", "nan"},
+        {"--headless", "--seconds", "inf"},
+        {"--headless", "--seconds", "-1"},
+        {"--headless", "--frames", "99999999999999999999"},
+        {"--headless", "--frames", "1e3"},
+        {"--headless", "--data-dir", dir.path(), "--level", "16"},
+        {"--headless", "--data-dir", dir.path(), "--robot", "4"},
+        {"--headless", "--script", dir.path()},
+        {"--headless", "--screenshot", dir.file("shot.png")},
+        {"--headless", "--offscreen"},
+        {"--headless", "--assets-dir", "/nonexistent"},
     };
     for (auto& args : bad) {
         auto r = e2e::Ironfold(args);
@@ -37,6 +49,9 @@ TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
     }
     auto r = e2e::Ironfold({"--headless", "--script", dir.file("bad.txt")});
     EXPECT_NE(r.out.find(":2:"), std::string::npos) << r.out;
+    // The last level and robot are fine.
+    r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "2", "--level", "15", "--robot", "3"});
+    EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST(Cli, ScriptQuitEndsTheRunAndFramesLimitHolds) {

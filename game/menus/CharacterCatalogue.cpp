@@ -40,7 +40,11 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_vie
     }
     std::vector<Entry> out;
     int index = 0;
+    if (j["players"].size() > kMaximumRobots)
+        log.Error(where + "lists " + std::to_string(j["players"].size()) + " robots; only the first " +
+                  std::to_string(kMaximumRobots) + " are read");
     for (const json& e : j["players"]) {
+        if (static_cast<size_t>(index) >= kMaximumRobots) break;
         ++index;
         const std::string at = where + "robot " + std::to_string(index) + " ";
         if (!e.is_object()) {

@@ -24,6 +24,9 @@ class CharacterCatalogue {
 public:
     static constexpr const char* kFileName = "characters.json";
     static constexpr size_t kMinimumRobots = 3;
+    // The character screen shows every robot; a longer list is a broken file, and only this many
+    // of its robots are read.
+    static constexpr size_t kMaximumRobots = 64;
 
     struct Entry {
         PlayerAttributes attributes;  // PlayerObject is left for the scene to fill

@@ -1,5 +1,7 @@
 #include "game/session/LevelCatalogue.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -94,6 +96,9 @@ public:
         if (!Has(key)) return;
         const json& v = j_.at(key);
         if (!v.is_array()) Fail(key, "must be a list");
+        if (v.size() > LevelCatalogue::kMaxListLength)
+            Fail(key, "lists " + std::to_string(v.size()) + " entries, more than " +
+                          std::to_string(LevelCatalogue::kMaxListLength));
         for (size_t i = 0; i < v.size(); ++i) fn(v[i], Path(key) + "[" + std::to_string(i) + "]");
     }
 
@@ -206,7 +211,10 @@ LevelCatalogue LevelCatalogue::Parse(std::string_view text, engine::Log& log, co
             log.Warning(source + ": unknown member \"" + it.key() + "\" ignored");
 
     const json& levels = root["levels"];
-    for (size_t i = 0; i < levels.size(); ++i) {
+    if (levels.size() > kMaxLevels)
+        log.Error(source + ": lists " + std::to_string(levels.size()) + " levels; only the first " +
+                  std::to_string(kMaxLevels) + " are read");
+    for (size_t i = 0; i < std::min(levels.size(), kMaxLevels); ++i) {
         const std::string number = std::to_string(i + 1);
         try {
             catalogue.levels.push_back(ReadLevel(Reader(levels[i], "level " + number, log, source)));

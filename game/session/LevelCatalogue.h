@@ -47,6 +47,10 @@ public:
     // Longest time a level may allow; keeps minutes * 60 + seconds far from the 32-bit limit.
     static constexpr int kMaxMinutes = 24 * 60;
     static constexpr int kMaxSeconds = 24 * 60 * 60;
+    // Bounds that no real catalogue comes near; a larger one is a broken file and would only
+    // stall the scene's load.
+    static constexpr size_t kMaxLevels = 1000;
+    static constexpr size_t kMaxListLength = 10000;  // objectives, objects, items... of one level
 
     struct Placement {
         glm::vec3 position{0.0f};

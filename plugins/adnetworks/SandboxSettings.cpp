@@ -88,12 +88,17 @@ bool ReadSandboxSettings(const json& j, SandboxSettings& out, std::vector<std::s
         if (v.contains("placements")) {
             const json& p = v.at("placements");
             bool ok = p.is_array();
-            if (ok)
-                for (const json& e : p) ok = ok && e.is_string() && !e.get<std::string>().empty();
-            if (!ok)
-                errors.push_back("sandbox.video.placements must be a list of placement names");
-            else
-                out.video.placements = p.get<std::vector<std::string>>();
+            if (ok && p.size() > SandboxVideo::kMaxPlacements) {
+                errors.push_back("sandbox.video.placements lists " + std::to_string(p.size()) +
+                                 " placements, more than " + std::to_string(SandboxVideo::kMaxPlacements));
+            } else {
+                if (ok)
+                    for (const json& e : p) ok = ok && e.is_string() && !e.get<std::string>().empty();
+                if (!ok)
+                    errors.push_back("sandbox.video.placements must be a list of placement names");
+                else
+                    out.video.placements = p.get<std::vector<std::string>>();
+            }
         }
         if (v.contains("result")) {
             const json& r = v.at("result");

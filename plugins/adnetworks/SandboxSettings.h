@@ -32,6 +32,8 @@ struct SandboxFormat {
 };
 
 struct SandboxVideo : SandboxFormat {
+    // A longer list is a broken settings file; it is refused.
+    static constexpr size_t kMaxPlacements = 256;
     bool supported = true;
     std::string defaultPlacement = "video";
     std::vector<std::string> placements{"video", "rewardedVideo"};

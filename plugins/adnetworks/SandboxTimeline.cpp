@@ -57,13 +57,14 @@ void SandboxTimeline::After(double delay, Task task) {
     std::lock_guard lock(mutex_);
     if (stop_) return;
     items_.push_back({BaseLocked() + std::max(0.0, delay), nextOrder_++, std::move(task)});
+    std::push_heap(items_.begin(), items_.end(), Later);
 }
 
-bool SandboxTimeline::HasDueLocked() const {
-    for (const Item& i : items_)
-        if (i.due <= now_ + kEpsilon) return true;
-    return false;
+bool SandboxTimeline::Later(const Item& a, const Item& b) {
+    return a.due > b.due || (a.due == b.due && a.order > b.order);
 }
+
+bool SandboxTimeline::HasDueLocked() const { return !items_.empty() && items_.front().due <= now_ + kEpsilon; }
 
 bool SandboxTimeline::AdvanceTo(double time) {
     std::unique_lock lock(mutex_);
@@ -83,15 +84,12 @@ void SandboxTimeline::Run() {
         if (stop_) return;
         const uint64_t ticket = requested_;
         while (!stop_) {
-            auto next = items_.end();
-            for (auto it = items_.begin(); it != items_.end(); ++it)
-                if (it->due <= now_ + kEpsilon &&
-                    (next == items_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)))
-                    next = it;
-            if (next == items_.end()) break;
-            Task task = std::move(next->task);
-            deliveringAt_ = next->due;
-            items_.erase(next);
+            // The earliest item, ties in scheduling order, is the heap's top.
+            if (!HasDueLocked()) break;
+            std::pop_heap(items_.begin(), items_.end(), Later);
+            Task task = std::move(items_.back().task);
+            deliveringAt_ = items_.back().due;
+            items_.pop_back();
             lock.unlock();
             std::string failure;
             try {

@@ -46,6 +46,8 @@ private:
         Task task;
     };
     void Run();
+    // Heap order: the earliest due, ties in scheduling order, on top.
+    static bool Later(const Item& a, const Item& b);
     bool HasDueLocked() const;
     double BaseLocked() const;
 
@@ -53,7 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::vector<Item> items_;
+    std::vector<Item> items_;  // a heap (Later)
     double now_ = 0;
     double deliveringAt_ = 0;
     uint64_t nextOrder_ = 0;

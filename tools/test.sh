@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+tools/check-platform.sh
 cmake --preset debug -DIRONFOLD_WERROR=ON
 cmake --build --preset debug
 ctest --preset debug

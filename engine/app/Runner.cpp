@@ -15,6 +15,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
+#include "engine/platform/Paths.h"
+#if defined(__ANDROID__)
+#include "engine/platform/sdl/RwAssetSource.h"
+#endif
 
 namespace engine::app {
 
@@ -53,7 +57,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_flag("--headless", o.headless, "No window, no audio device, virtual clock, as fast as it can");
     cli.add_flag("--offscreen", o.offscreen, "Render without a display (software renderer)");
     cli.add_option("--data-dir", o.dataDir, "Persistent data folder");
-    cli.add_option("--assets-dir", o.assetsDir, "Game data files (default: the build's assets folder)");
+    cli.add_option("--assets-dir", o.assetsDir, "Game data files (default: share/ironfold/assets beside bin/)");
     cli.add_option("--scene", o.scene, "First scene to load")->check(CLI::IsMember(SceneManager::BuildList()));
     cli.add_option("--level", o.level, "Preset the session's level (1-based)")->check(CLI::Range(1, 1000));
     cli.add_option("--robot", o.robot, "Preset the session's robot (1-based)")->check(CLI::Range(1, 1000));
@@ -130,6 +134,34 @@ int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
 
 }  // namespace
 
+namespace {
+
+// The assets: --assets-dir, else IRONFOLD_ASSETS, else the folder beside the executable (a build
+// tree and an installed game have the same layout), so the game runs from any working directory.
+// On a phone they are inside the package.
+bool InstallAssets(Engine& engine, const Options& o) {
+    std::string assets = o.assetsDir;
+    if (assets.empty())
+        if (const char* env = std::getenv("IRONFOLD_ASSETS"); env && *env) assets = env;
+#if defined(__ANDROID__)
+    if (assets.empty()) {
+        engine.resources().set_assetSource(platform::RwAssets(), "package assets");
+        return true;
+    }
+#endif
+    if (assets.empty()) assets = platform::DefaultAssetsRoot();
+    if (assets.empty()) {
+        std::fprintf(stderr,
+                     "ironfold: the game's assets were not found beside the executable (share/ironfold/assets); "
+                     "give them with --assets-dir\n");
+        return false;
+    }
+    engine.resources().set_assetsDir(assets);
+    return true;
+}
+
+}  // namespace
+
 bool LimitReached(Engine& engine, const Options& o) {
     if (engine.application().quitRequested()) return true;
     if (o.frames >= 0 && engine.time().frameCount() >= o.frames) return true;
@@ -155,19 +187,19 @@ int Main(int argc, char** argv, const Game& game) {
     // Only tests read the log back; a long run must not keep every line it printed.
     engine->log().set_capture(false);
     engine->application().set_platform(o.platform);
-    std::string dataDir = o.dataDir.empty() ? Application::DefaultDataPath() : o.dataDir;
     std::string error;
+    std::string dataDir = o.dataDir.empty() ? platform::DefaultDataFolder(&error) : o.dataDir;
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "ironfold: no data folder (%s); give one with --data-dir\n", error.c_str());
+        return 1;
+    }
     if (!files::EnsureDirectory(dataDir, &error)) {
         std::fprintf(stderr, "ironfold: cannot create the data folder %s: %s\n", dataDir.c_str(), error.c_str());
         return 1;
     }
     engine->application().set_persistentDataPath(dataDir);
     engine->prefs().Open(files::Join(dataDir, "prefs.json"));
-    std::string assets = o.assetsDir;
-    if (assets.empty())
-        if (const char* env = std::getenv("IRONFOLD_ASSETS")) assets = env;
-    if (assets.empty()) assets = IRONFOLD_DEFAULT_ASSETS_DIR;
-    engine->resources().set_assetsDir(assets);
+    if (!InstallAssets(*engine, o)) return 1;
 
     if (game.checkOptions)
         if (auto problem = game.checkOptions(*engine, o)) {

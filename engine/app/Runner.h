@@ -18,8 +18,8 @@ namespace engine::app {
 struct Options {
     bool headless = false;
     bool offscreen = false;
-    std::string dataDir;     // empty: Application::DefaultDataPath()
-    std::string assetsDir;   // empty: the build's assets folder
+    std::string dataDir;     // empty: platform::DefaultDataFolder()
+    std::string assetsDir;   // empty: platform::DefaultAssetsRoot() (beside the executable)
     std::string scene = "SplashScreen";
     std::string script;
     std::string stateOut;

@@ -1,8 +1,10 @@
 #pragma once
-// A sound asset: a name, its length in seconds and, when it comes from a file, the file's path for
-// the device backend. Clips are shared by every source that plays them.
+// A sound asset: a name, its length in seconds and, when it comes from a file, the file's asset
+// name for the device backend, which reads it through the same asset reader. Clips are shared by every source that plays them.
 #include <memory>
 #include <string>
+
+#include "engine/platform/Assets.h"
 
 namespace engine {
 
@@ -15,9 +17,11 @@ public:
 
     // A clip from a sound file: a WAV file's length is read from its header; for other files, or a
     // WAV that cannot be read, `fallbackLength` stands (the file is still handed to the device).
-    static std::shared_ptr<AudioClip> Load(std::string name, const std::string& path, double fallbackLength);
-    // Seconds of sound in a PCM WAV file, or a negative number when it is not one.
-    static double WavLength(const std::string& path);
+    static std::shared_ptr<AudioClip> Load(std::string name, const platform::AssetSource& assets,
+                                           const std::string& file, double fallbackLength);
+    // Seconds of sound in a PCM WAV stream (read from its start, headers only), or a negative number
+    // when it is not one.
+    static double WavLength(platform::AssetStream& in);
 
     const std::string& name() const { return name_; }
     double length() const { return length_; }

@@ -1,7 +1,5 @@
 #include "engine/core/Application.h"
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -29,12 +27,6 @@ bool Application::OpenURL(const std::string& url) {
     log_.Info("Opening link " + url);
     if (opener_) opener_(url);
     return true;
-}
-
-std::string Application::DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/ironfold";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/ironfold";
-    return "ironfold-data";
 }
 
 }  // namespace engine

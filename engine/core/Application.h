@@ -37,8 +37,6 @@ public:
 
     const std::string& persistentDataPath() const { return dataPath_; }
     void set_persistentDataPath(std::string p) { dataPath_ = std::move(p); }
-    // The desktop default: $XDG_DATA_HOME/ironfold, else ~/.local/share/ironfold.
-    static std::string DefaultDataPath();
 
 private:
     Log& log_;

@@ -1,6 +1,8 @@
 #pragma once
-// Whole-file helpers. Writes replace the file atomically: temporary file in the same folder,
-// flush and sync, rename over the old one, sync the folder. A failed write leaves the old file.
+// Whole-file helpers for the files the game keeps (progress, preferences, reports); shipped data
+// is read through Resources and the platform's asset reader. Writes replace the file atomically:
+// temporary file in the same folder, flush and sync, rename over the old one, sync the folder.
+// A failed write leaves the old file.
 #include <optional>
 #include <string>
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -18,33 +17,50 @@ bool Resources::IsSafeRelativePath(const std::string& path) {
     return true;
 }
 
-std::optional<std::string> Resources::AssetPath(const std::string& relative) const {
-    if (!IsSafeRelativePath(relative)) {
-        log_.Error("Refused asset path '" + relative + "'");
-        return std::nullopt;
-    }
-    return (fs::path(assetsDir_) / relative).string();
+void Resources::set_assetsDir(std::string dir) {
+    source_ = platform::FileAssets(dir);
+    assetsDir_ = std::move(dir);
+}
+
+void Resources::set_assetSource(std::shared_ptr<platform::AssetSource> source, std::string describedAs) {
+    if (!source) return;
+    source_ = std::move(source);
+    assetsDir_ = std::move(describedAs);
+}
+
+bool Resources::CheckName(const std::string& name, const char* what) const {
+    if (IsSafeRelativePath(name)) return true;
+    log_.Error(std::string("Refused ") + what + " path '" + name + "'");
+    return false;
+}
+
+std::optional<std::string> Resources::ReadAsset(const std::string& name) const {
+    if (!CheckName(name, "asset")) return std::nullopt;
+    return source_->ReadAll(name);
+}
+
+std::unique_ptr<platform::AssetStream> Resources::OpenAsset(const std::string& name) const {
+    if (!CheckName(name, "asset")) return nullptr;
+    return source_->Open(name);
+}
+
+bool Resources::AssetExists(const std::string& name) const {
+    return CheckName(name, "asset") && source_->Exists(name);
 }
 
 std::optional<std::string> Resources::FindWithExtension(const std::string& path,
                                                         std::initializer_list<const char*> exts) const {
-    if (!IsSafeRelativePath(path)) {
-        log_.Error("Refused resource path '" + path + "'");
-        return std::nullopt;
-    }
-    fs::path base = fs::path(resourcesDir()) / path;
-    for (const char* ext : exts) {
-        fs::path candidate = base;
-        candidate += ext;
-        if (files::Exists(candidate.string())) return candidate.string();
-    }
+    if (!CheckName(path, "resource")) return std::nullopt;
+    const std::string base = "Resources/" + path;
+    for (const char* ext : exts)
+        if (source_->Exists(base + ext)) return base + ext;
     return std::nullopt;
 }
 
 std::optional<std::string> Resources::LoadText(const std::string& path) const {
     auto found = FindWithExtension(path, {".txt", ".xml", ".json", ".csv", ".md", ""});
     if (!found) return std::nullopt;
-    return files::ReadAll(*found);
+    return source_->ReadAll(*found);
 }
 
 std::optional<Sprite> Resources::LoadSprite(const std::string& path) const {

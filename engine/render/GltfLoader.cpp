@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <cmath>
-#include <fstream>
 #include <glm/gtx/matrix_decompose.hpp>
 #include <map>
 #include <stdexcept>
@@ -587,21 +586,20 @@ ModelPtr LoadGltf(const uint8_t* data, size_t size, const std::string& name, Log
     return nullptr;
 }
 
-ModelPtr LoadGltfFile(const std::string& path, const std::string& name, Log& log) {
-    std::ifstream in(path, std::ios::binary);
+ModelPtr LoadGltfAsset(const platform::AssetSource& assets, const std::string& file, const std::string& name, Log& log) {
+    const std::string path = assets.Describe(file);
+    auto in = assets.Open(file);
     if (!in) {
         log.Error("Model " + name + ": cannot open " + path);
         return nullptr;
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
+    const int64_t end = in->Size();
     if (end < 0 || static_cast<uint64_t>(end) > kMaxFileBytes) {
         log.Error("Model " + name + ": " + path + " is not a readable file of at most 64 MiB");
         return nullptr;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(end));
-    in.seekg(0);
-    if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), end)) {
+    if (!bytes.empty() && in->Read(bytes.data(), bytes.size()) != bytes.size()) {
         log.Error("Model " + name + ": cannot read " + path);
         return nullptr;
     }

@@ -23,6 +23,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 
+#include "engine/platform/Assets.h"
 #include "engine/render/Model.h"
 
 namespace engine {
@@ -38,7 +39,8 @@ struct GltfAxes {
 
 // `name` names the model in messages and becomes Model::name.
 ModelPtr LoadGltf(const uint8_t* data, size_t size, const std::string& name, Log& log);
-// Reads a file (at most 64 MiB); a missing or unreadable file is one error, as above.
-ModelPtr LoadGltfFile(const std::string& path, const std::string& name, Log& log);
+// Reads the asset `file` through `assets` (at most 64 MiB); a missing or unreadable file is one
+// error, as above.
+ModelPtr LoadGltfAsset(const platform::AssetSource& assets, const std::string& file, const std::string& name, Log& log);
 
 }  // namespace engine

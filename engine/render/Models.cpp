@@ -9,8 +9,11 @@ ModelPtr Models::Load(const std::string& name) {
     if (auto it = loaded_.find(name); it != loaded_.end()) return it->second;
     ModelPtr model;
     // A name that climbs out of the folder is refused (and logged) by the path check.
-    if (auto path = engine().resources().AssetPath("models/" + name + ".glb"))
-        model = LoadGltfFile(*path, name, engine().log());
+    const std::string file = "models/" + name + ".glb";
+    if (Resources::IsSafeRelativePath(file))
+        model = LoadGltfAsset(engine().resources().assets(), file, name, engine().log());
+    else
+        engine().log().Error("Refused model path '" + file + "'");
     loaded_[name] = model;
     return model;
 }

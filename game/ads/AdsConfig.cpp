@@ -1,7 +1,6 @@
 #include "game/ads/AdsConfig.h"
 
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 #include "game/ads/AdManager.h"
 #include "plugins/adnetworks/AdNetworks.h"
 
@@ -11,8 +10,7 @@ AdsConfig::AdsConfig(engine::Engine& engine) : Service(engine) { Load(); }
 
 void AdsConfig::Load() {
     engine::Log& log = engine().log();
-    auto path = engine().resources().AssetPath(kFileName);
-    std::optional<std::string> text = path ? engine::files::ReadAll(*path) : std::nullopt;
+    std::optional<std::string> text = engine().resources().ReadAsset(kFileName);
     std::vector<std::string> errors, warnings;
     if (!text) {
         log.Error(std::string("Ad settings: ") + kFileName + " not found in " + engine().resources().assetsDir() +

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 
 namespace game {
 
@@ -30,8 +29,7 @@ StudioLinks StudioLinks::Parse(std::string_view text, engine::Log& log) {
 }
 
 StudioLinks StudioLinks::Load(engine::Engine& engine) {
-    auto path = engine.resources().AssetPath(kFileName);
-    auto text = path ? engine::files::ReadAll(*path) : std::nullopt;
+    auto text = engine.resources().ReadAsset(kFileName);
     if (!text) {
         engine.log().Error(std::string("Outside links: ") + kFileName + " could not be read; no link will open");
         return {};

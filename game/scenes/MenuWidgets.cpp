@@ -2,7 +2,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 
 namespace game::widgets {
 
@@ -12,8 +11,8 @@ std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::strin
 
 std::shared_ptr<engine::AudioClip> SoundClip(engine::Engine& e, const std::string& name, const std::string& file,
                                              double seconds) {
-    auto path = e.resources().AssetPath("sounds/" + file);
-    if (path && engine::files::Exists(*path)) return engine::AudioClip::Load(name, *path, seconds);
+    const std::string asset = "sounds/" + file;
+    if (e.resources().AssetExists(asset)) return engine::AudioClip::Load(name, e.resources().assets(), asset, seconds);
     return engine::AudioClip::Create(name, seconds);
 }
 

@@ -220,12 +220,15 @@ std::string WriteWav(const std::string& path, double seconds) {
 TEST(AudioClipFile, WavLengthComesFromTheHeaderAndOtherFilesKeepTheFallback) {
     const std::string dir = std::filesystem::temp_directory_path() / "ironfold-wav-test";
     std::filesystem::create_directories(dir);
-    auto clip = engine::AudioClip::Load("beep", WriteWav(dir + "/beep.wav", 1.25), 9.0);
+    const auto files = engine::platform::FileAssets(dir);
+    WriteWav(dir + "/beep.wav", 1.25);
+    auto clip = engine::AudioClip::Load("beep", *files, "beep.wav", 9.0);
     EXPECT_DOUBLE_EQ(clip->length(), 1.25);
     std::ofstream(dir + "/noise.ogg") << "OggS not really";
-    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("noise", dir + "/noise.ogg", 3.0)->length(), 3.0);
-    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("gone", dir + "/missing.wav", 2.0)->length(), 2.0);
-    EXPECT_LT(engine::AudioClip::WavLength(dir + "/noise.ogg"), 0);
+    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("noise", *files, "noise.ogg", 3.0)->length(), 3.0);
+    EXPECT_DOUBLE_EQ(engine::AudioClip::Load("gone", *files, "missing.wav", 2.0)->length(), 2.0);
+    EXPECT_LT(engine::AudioClip::WavLength(*files->Open("noise.ogg")), 0);
+    EXPECT_EQ(clip->path(), "beep.wav") << "the device reads the clip through the same asset reader";
     std::filesystem::remove_all(dir);
 }
 
@@ -234,7 +237,8 @@ TEST(AudioClipFile, EveryShippedSoundHasALength) {
     int n = 0;
     for (auto& f : std::filesystem::directory_iterator(sounds)) {
         if (f.path().extension() != ".wav") continue;
-        EXPECT_GT(engine::AudioClip::WavLength(f.path().string()), 0.0) << f.path();
+        EXPECT_GT(engine::AudioClip::WavLength(*engine::platform::FileAssets("")->Open(f.path().string())), 0.0)
+            << f.path();
         ++n;
     }
     EXPECT_GT(n, 10);

@@ -9,18 +9,25 @@
 
 namespace e2e {
 
-namespace {
 std::string Quote(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
 }
-}  // namespace
+
+std::string Launch(const std::string& exe) {
+    const std::string emulator = IRONFOLD_EMULATOR;
+    return emulator.empty() ? Quote(exe) : emulator + " " + Quote(exe);
+}
 
 RunResult Ironfold(const std::vector<std::string>& args) {
-    std::string cmd = Quote(IRONFOLD_EXE);
+    std::string cmd = Launch();
     for (auto& a : args) cmd += " " + Quote(a);
-    cmd += " 2>&1";
+    return Shell(cmd);
+}
+
+RunResult Shell(const std::string& command) {
+    const std::string cmd = command + " 2>&1";
     RunResult r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;

@@ -13,6 +13,12 @@ struct RunResult {
 };
 
 RunResult Ironfold(const std::vector<std::string>& args);
+// Runs a shell command line (output collected the same way).
+RunResult Shell(const std::string& command);
+// The start of a command line that runs `exe` (the built game unless told), through the emulator
+// when the tests run on another architecture.
+std::string Launch(const std::string& exe = IRONFOLD_EXE);
+std::string Quote(const std::string& s);
 // Writes a script file into dir and returns its path.
 std::string WriteScript(const std::string& dir, const std::string& name, const std::string& text);
 nlohmann::json ReadJson(const std::string& path);

@@ -24,7 +24,7 @@ protected:
         e = std::make_unique<engine::Engine>();
         e->log().set_echo(false);
         std::string error;
-        auto device = engine::gfx::SdlMixerBackend::Open(e->log(), &error);
+        auto device = engine::gfx::SdlMixerBackend::Open(e->log(), engine::platform::FileAssets(""), &error);
         if (!device) GTEST_SKIP() << "no sound device: " << error;
         mixer = device.get();
         e->service<engine::Audio>().set_backend(std::move(device));

@@ -19,8 +19,9 @@ class TextLayout : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        regular = Font::Load(std::string(IRONFOLD_ASSETS_DIR) + "/fonts/DejaVuSans.ttf", &error);
-        bold = Font::Load(std::string(IRONFOLD_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf", &error);
+        const auto assets = engine::platform::FileAssets(IRONFOLD_ASSETS_DIR);
+        regular = Font::Load(*assets, "fonts/DejaVuSans.ttf", &error);
+        bold = Font::Load(*assets, "fonts/DejaVuSans-Bold.ttf", &error);
         ASSERT_TRUE(regular && bold) << error;
         style.fontSize = 20;
     }

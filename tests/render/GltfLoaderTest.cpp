@@ -322,7 +322,7 @@ TEST_F(Loader, TruncatedOrGarbledBytesGiveOneErrorEach) {
     }
     // A missing file is one error too.
     e->log().Clear();
-    EXPECT_FALSE(LoadGltfFile("/nonexistent/robot.glb", "test", e->log()));
+    EXPECT_FALSE(LoadGltfAsset(*platform::FileAssets(""), "/nonexistent/robot.glb", "test", e->log()));
     EXPECT_EQ(Errors(), 1);
 }
 

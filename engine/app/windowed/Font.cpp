@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace engine::gfx {
 
@@ -18,14 +16,15 @@ constexpr int kMaxAtlas = 4096;
 constexpr unsigned char kOnEdge = 128;
 }  // namespace
 
-std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::unique_ptr<Font> Font::Load(const platform::AssetSource& assets, const std::string& name, std::string* error) {
+    const std::string path = assets.Describe(name);
+    auto bytes = assets.ReadAll(name);
+    if (!bytes) {
         if (error) *error = "cannot open " + path;
         return nullptr;
     }
     std::unique_ptr<Font> f(new Font());
-    f->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    f->data_.assign(bytes->begin(), bytes->end());
     f->impl_ = std::make_unique<Impl>();
     const int offset = f->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->impl_->info, f->data_.data(), offset)) {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/Assets.h"
+
 namespace engine::gfx {
 
 class Font {
@@ -26,7 +28,8 @@ public:
     };
 
     // Null with a one-line reason when the file cannot be read or is not a font.
-    static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
+    // `name`: the font file's asset name, read through `assets`.
+    static std::unique_ptr<Font> Load(const platform::AssetSource& assets, const std::string& name, std::string* error);
     ~Font();
 
     const Glyph& GetGlyph(char32_t codepoint);

@@ -19,7 +19,7 @@ GlRenderer::GlRenderer(Engine& engine) : Service(engine) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Start(bool gles, std::string* error) {
-    textures_ = std::make_unique<TextureCache>(engine().log());
+    textures_ = std::make_unique<TextureCache>(engine().log(), engine().resources());
     scene_ = std::make_unique<SceneRenderer>(engine(), *textures_);
     ui_ = std::make_unique<UiRenderer>(engine(), *textures_);
     if (!scene_->Init(gles, error) || !ui_->Init(gles, error)) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#ifdef __linux__
+#if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #endif
 
@@ -19,7 +19,9 @@ int MixVolume(float v) {
     return int(std::lround(std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
-#ifdef __linux__
+// Desktop Linux only: Android reports __linux__ too, but plays through its own audio stack and
+// ships no ALSA library.
+#if defined(__linux__) && !defined(__ANDROID__)
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 // On a machine without a sound card ALSA writes a screenful of its own errors while SDL looks for
@@ -41,7 +43,9 @@ void SilenceAlsa() {}
 #endif
 }  // namespace
 
-std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Log& log, std::string* error) {
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Log& log, std::shared_ptr<const platform::AssetSource> assets,
+                                                       std::string* error) {
+    if (!assets) assets = platform::NoAssets();
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
@@ -54,7 +58,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Log& log, std::string* er
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend(log));
+    std::unique_ptr<SdlMixerBackend> b(new SdlMixerBackend(log, std::move(assets)));
     Mix_AllocateChannels(kChannels);
     b->voiceOnChannel_.assign(kChannels, 0);
     return b;
@@ -71,8 +75,15 @@ SdlMixerBackend::~SdlMixerBackend() {
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (!chunk) log_.Error("Sound could not be loaded: " + path + " (" + Mix_GetError() + ")");
+    Mix_Chunk* chunk = nullptr;
+    auto data = assets_->ReadAll(path);
+    if (!data) {
+        log_.Error("Sound could not be loaded: " + assets_->Describe(path) + " (cannot be read)");
+    } else {
+        // The mixer decodes the whole sound into the chunk, so the bytes can go afterwards.
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data->data(), int(data->size())), 1);
+        if (!chunk) log_.Error("Sound could not be loaded: " + assets_->Describe(path) + " (" + Mix_GetError() + ")");
+    }
     chunks_[path] = chunk;
     return chunk;
 }

@@ -2,7 +2,10 @@
 
 #include <stb_image.h>
 
+#include <climits>
+
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace engine::gfx {
 
@@ -42,10 +45,16 @@ const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.id ? it->second : white();
     GlTexture t;
     int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    const platform::AssetSource& assets = resources_.assets();
+    const auto data = assets.ReadAll(path);
+    unsigned char* pixels =
+        data && data->size() <= size_t(INT_MAX)
+            ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h,
+                                    &channels, 4)
+            : nullptr;
     if (!pixels) {
-        log_.Error("Image could not be loaded: " + path + " (" + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
-                   ")");
+        const char* why = !data ? "cannot be read" : stbi_failure_reason() ? stbi_failure_reason() : "?";
+        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + why + ")");
         textures_.emplace(key, t);
         return white();
     }

@@ -1,6 +1,6 @@
 #pragma once
-// GL textures made from image files (PNG, JPEG, ... through stb_image), one per file, kept for the
-// life of the renderer. A file that cannot be read is reported once and drawn as plain white, so
+// GL textures made from image files (PNG, JPEG, ... through stb_image) read through the asset
+// reader, one per file, kept for the life of the renderer. A file that cannot be read is reported once and drawn as plain white, so
 // a missing sprite shows its widget's colour instead of stopping the game.
 #include <epoxy/gl.h>
 
@@ -10,6 +10,7 @@
 
 namespace engine {
 class Log;
+class Resources;
 }
 
 namespace engine::gfx {
@@ -22,18 +23,20 @@ struct GlTexture {
 
 class TextureCache {
 public:
-    explicit TextureCache(Log& log) : log_(log) {}
+    TextureCache(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
     ~TextureCache() { Release(); }
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    // `repeat`: material textures tile; sprites clamp at their edges.
+    // `path`: the image's asset name (a sprite's path). `repeat`: material textures tile; sprites
+    // clamp at their edges.
     const GlTexture& Get(const std::string& path, bool repeat);
     const GlTexture& white();
     void Release();
 
 private:
     Log& log_;
+    const Resources& resources_;
     std::map<std::string, GlTexture> textures_;
     GlTexture white_;
 };

@@ -5,7 +5,6 @@
 #include "engine/app/windowed/FillShape.h"
 #include "engine/app/windowed/TextureCache.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -56,10 +55,10 @@ void UiRenderer::Release() {
 UiRenderer::FontEntry* UiRenderer::LoadFont(const std::string& name) {
     if (auto it = fonts_.find(name); it != fonts_.end()) return it->second.font ? &it->second : nullptr;
     FontEntry& e = fonts_[name];
-    const std::string path = files::Join(files::Join(engine_.resources().assetsDir(), "fonts"), name + ".ttf");
-    if (files::Exists(path)) {
+    const std::string file = "fonts/" + name + ".ttf";
+    if (engine_.resources().AssetExists(file)) {
         std::string error;
-        e.font = Font::Load(path, &error);
+        e.font = Font::Load(engine_.resources().assets(), file, &error);
         if (!e.font) engine_.log().Error("Font could not be loaded: " + error);
     }
     return e.font ? &e : nullptr;

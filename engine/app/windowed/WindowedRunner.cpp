@@ -36,7 +36,7 @@ void ApplyScreenSize(Engine& engine, const Window& window) {
 
 void InstallSound(Engine& engine) {
     std::string error;
-    auto device = SdlMixerBackend::Open(engine.log(), &error);
+    auto device = SdlMixerBackend::Open(engine.log(), engine.resources().assetSource(), &error);
     if (!device) {
         engine.log().Warning("No sound device (" + error + "); playing silently");
         return;

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes packaging/ironfold.png, the game's 256x256 desktop icon: a steel-blue rounded tile with an
+"""Writes packaging/ironfold.png (and the Android launcher icon), the game's 256x256 icon: a steel-blue rounded tile with an
 orange folded chevron (a robot's shoulder plates closing into a car's bonnet). Reproduces the
 committed file byte for byte: python3 tools/make-icon.py"""
 import os
@@ -50,9 +50,12 @@ def main():
 
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0))
     png += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "packaging", "ironfold.png")
-    with open(out, "wb") as f:
-        f.write(png)
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    for out in ("packaging/ironfold.png", "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"):
+        path = os.path.join(root, out)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(png)
 
 
 if __name__ == "__main__":

@@ -59,6 +59,9 @@ std::map<std::string, std::optional<std::string>> Env(const std::string& display
 }
 
 TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
+    if (std::string(IRONFOLD_EMULATOR) != "")
+        GTEST_SKIP() << "real-clock window test: under the emulator (" IRONFOLD_EMULATOR
+                        ") frames are too slow for the 6 s the splash and menu need";
     std::string why;
     auto x = Xvfb::Start(&why);
     if (!x) GTEST_SKIP() << why;

@@ -1,7 +1,6 @@
 #include "engine/core/Prefs.h"
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/DataReader.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Durable.h"
@@ -17,9 +16,12 @@ void Prefs::Open(const std::string& path) {
     platform::RemoveStaleTemporaries(path);
     auto text = files::ReadAll(path);
     if (!text) return;
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        log_.Warning("Preferences file " + path + " is unreadable; starting with empty preferences");
+    json doc;
+    try {
+        doc = data::Parse(*text);
+        data::Reader root(doc, "");
+    } catch (const data::BadValue& e) {
+        log_.Warning(data::DataError("Preferences file " + path, e, "it is unreadable; starting with empty preferences"));
         return;
     }
     for (auto& [key, v] : doc.items()) {
@@ -30,7 +32,7 @@ void Prefs::Open(const std::string& path) {
         else if (v.is_string())
             values_[key] = v.get<std::string>();
         else
-            log_.Warning("Preference '" + key + "' has an unusable value and was dropped");
+            log_.Warning("Preferences file " + path + ": " + key + " must be a whole number, a number or a text; it is dropped");
     }
 }
 

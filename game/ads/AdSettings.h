@@ -53,8 +53,8 @@ public:
     // Settings of a game without ads: no sequences, no banner, networks that never fill.
     static AdSettings WithoutAds();
 
-    // Parses the file's text into `out`; false, with every problem in `errors`, when the file is
-    // not usable (then `out` is WithoutAds()). Unknown members are listed in `warnings`.
+    // Parses the file's text into `out`; false, with the first bad value in `errors`, when the
+    // file is not usable (then `out` is WithoutAds()). Unknown members are listed in `warnings`.
     static bool Read(std::string_view text, AdSettings& out, std::vector<std::string>& errors,
                      std::vector<std::string>& warnings);
 };

@@ -20,8 +20,8 @@ void AdsConfig::Load() {
     } else {
         usable_ = AdSettings::Read(*text, settings_, errors, warnings);
         for (const std::string& w : warnings) log.Warning(std::string("Ad settings: ") + kFileName + ": " + w);
-        for (const std::string& e : errors) log.Error(std::string("Ad settings: ") + kFileName + ": " + e);
-        if (!usable_) log.Error(std::string("Ad settings: ") + kFileName + " is not usable; the game runs without ads");
+        for (const std::string& e : errors)
+            log.Error(std::string("Ad settings: ") + kFileName + ": " + e + "; the game runs without ads");
     }
     engine().service<plugins::AdNetworks>().Configure(settings_.sandbox);
 }

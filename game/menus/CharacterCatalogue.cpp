@@ -2,92 +2,93 @@
 
 #include <algorithm>
 #include <limits>
-#include <nlohmann/json.hpp>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 
 namespace game {
 
 namespace {
 
-using nlohmann::json;
+using engine::data::BadValue;
+using engine::data::Reader;
 
-// False (with the reason in `why`) when the member is missing or not a 32-bit whole number.
-bool ReadInt(const json& e, const char* key, int& into, std::string& why) {
-    auto it = e.find(key);
-    if (it == e.end() || !it->is_number_integer()) {
-        why = std::string("\"") + key + "\" is missing or not a whole number";
-        return false;
+constexpr long long kIntMin = std::numeric_limits<int>::min();
+constexpr long long kIntMax = std::numeric_limits<int>::max();
+
+CharacterCatalogue::Entry ReadRobot(const Reader& r, const Reader::Warn& warn) {
+    r.AllowOnly({"name", "locked", "model", "colour", "speed", "handling", "acceleration", "aiming", "power",
+                 "cashPrice", "rewardedVideoPrice"});
+    CharacterCatalogue::Entry entry;
+    PlayerAttributes& p = entry.attributes;
+    p.Name = r.RequiredText("name");
+    if (!r.At("locked").is_boolean()) r.Fail("locked", "must be true or false");
+    p.Locked = r.Bool("locked", true);
+    struct Field {
+        const char* key;
+        int PlayerAttributes::*member;
+    };
+    for (const Field& f :
+         {Field{"speed", &PlayerAttributes::Speed}, Field{"handling", &PlayerAttributes::Handling},
+          Field{"acceleration", &PlayerAttributes::Acceleration}, Field{"aiming", &PlayerAttributes::Aiming},
+          Field{"power", &PlayerAttributes::Power}, Field{"cashPrice", &PlayerAttributes::cashPrice},
+          Field{"rewardedVideoPrice", &PlayerAttributes::rewardedVideoPrice}}) {
+        r.At(f.key);
+        p.*f.member = r.Int(f.key, 0, kIntMin, kIntMax);
     }
-    auto v = it->get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        why = std::string("\"") + key + "\" is out of range";
-        return false;
+    entry.model = r.Text("model", p.Name);
+    if (r.Has("colour")) {
+        try {
+            entry.colour = r.Vec3("colour", false);
+        } catch (const BadValue& e) {
+            if (warn) warn(std::string(e.what()) + "; it is painted grey");
+        }
     }
-    into = static_cast<int>(v);
-    return true;
+    for (int* attr : {&p.Speed, &p.Handling, &p.Acceleration, &p.Aiming, &p.Power}) {
+        int clamped = std::clamp(*attr, 0, 100);
+        if (clamped != *attr && warn)
+            warn(r.path() + " (" + p.Name + ") has an attribute outside 0..100; it is clamped");
+        *attr = clamped;
+    }
+    for (int* price : {&p.cashPrice, &p.rewardedVideoPrice}) {
+        if (*price < 0) {
+            if (warn) warn(r.path() + " (" + p.Name + ") has a negative price; it is taken as 0");
+            *price = 0;
+        }
+    }
+    return entry;
 }
 
 }  // namespace
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_view text, engine::Log& log) {
-    const std::string where = std::string("Robot catalogue ") + kFileName + ": ";
-    json j = json::parse(text, nullptr, false);
-    if (!j.is_object() || !j.contains("players") || !j["players"].is_array()) {
-        log.Error(where + "there is no \"players\" list");
+    const std::string source = std::string("Robot catalogue ") + kFileName;
+    const Reader::Warn warn = [&](const std::string& w) { log.Warning(source + ": " + w); };
+    std::vector<Entry> out;
+    engine::data::Json j;
+    try {
+        j = engine::data::Parse(text);
+        Reader root(j, "", warn);
+        root.AllowOnly({"players"});
+        if (!root.At("players").is_array()) root.Fail("players", "must be a list");
+    } catch (const BadValue& e) {
+        log.Error(engine::data::DataError(source, e, "no robot is read from it"));
         return {};
     }
-    std::vector<Entry> out;
-    int index = 0;
-    if (j["players"].size() > kMaximumRobots)
-        log.Error(where + "lists " + std::to_string(j["players"].size()) + " robots; only the first " +
+    const auto& players = j["players"];
+    if (players.size() > kMaximumRobots)
+        log.Error(source + ": lists " + std::to_string(players.size()) + " robots; only the first " +
                   std::to_string(kMaximumRobots) + " are read");
-    for (const json& e : j["players"]) {
-        if (static_cast<size_t>(index) >= kMaximumRobots) break;
-        ++index;
-        const std::string at = where + "robot " + std::to_string(index) + " ";
-        if (!e.is_object()) {
-            log.Error(at + "is not an object and is left out");
-            continue;
+    for (size_t i = 0; i < std::min(players.size(), kMaximumRobots); ++i) {
+        try {
+            out.push_back(ReadRobot(Reader(players[i], "players[" + std::to_string(i) + "]", warn), warn));
+        } catch (const BadValue& e) {
+            log.Error(engine::data::DataError(source, e, "that robot is left out"));
         }
-        Entry entry;
-        PlayerAttributes& p = entry.attributes;
-        std::string why;
-        bool ok = e.contains("name") && e["name"].is_string() && e.contains("locked") && e["locked"].is_boolean();
-        if (!ok) why = "needs a \"name\" text and a \"locked\" flag";
-        ok = ok && ReadInt(e, "speed", p.Speed, why) && ReadInt(e, "handling", p.Handling, why) &&
-             ReadInt(e, "acceleration", p.Acceleration, why) && ReadInt(e, "aiming", p.Aiming, why) &&
-             ReadInt(e, "power", p.Power, why) && ReadInt(e, "cashPrice", p.cashPrice, why) &&
-             ReadInt(e, "rewardedVideoPrice", p.rewardedVideoPrice, why);
-        if (!ok) {
-            log.Error(at + "is left out: " + why);
-            continue;
-        }
-        p.Name = e["name"].get<std::string>();
-        p.Locked = e["locked"].get<bool>();
-        entry.model = e.contains("model") && e["model"].is_string() ? e["model"].get<std::string>() : p.Name;
-        if (auto c = e.find("colour"); c != e.end()) {
-            if (c->is_array() && c->size() == 3 &&
-                std::all_of(c->begin(), c->end(), [](const json& v) { return v.is_number(); }))
-                entry.colour = glm::vec3((*c)[0].get<float>(), (*c)[1].get<float>(), (*c)[2].get<float>());
-            else
-                log.Warning(at + "(" + p.Name + ") has a colour that is not three numbers; it is painted grey");
-        }
-        for (int* attr : {&p.Speed, &p.Handling, &p.Acceleration, &p.Aiming, &p.Power}) {
-            int clamped = std::clamp(*attr, 0, 100);
-            if (clamped != *attr) log.Warning(at + "(" + p.Name + ") has an attribute outside 0..100; it is clamped");
-            *attr = clamped;
-        }
-        for (int* price : {&p.cashPrice, &p.rewardedVideoPrice}) {
-            if (*price < 0) {
-                log.Warning(at + "(" + p.Name + ") has a negative price; it is taken as 0");
-                *price = 0;
-            }
-        }
-        out.push_back(std::move(entry));
     }
     if (out.size() < kMinimumRobots) {
-        log.Error(where + "needs at least " + std::to_string(kMinimumRobots) + " robots, found " +
+        log.Error(source + ": needs at least " + std::to_string(kMinimumRobots) + " robots, found " +
                   std::to_string(out.size()));
         return {};
     }
@@ -118,7 +119,8 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Load(engine::Engine& engine) {
-    auto text = engine.resources().ReadAsset(kFileName);
+    auto path = engine.resources().AssetPath(kFileName);
+    auto text = path ? engine::files::ReadAll(*path) : std::nullopt;
     std::vector<Entry> entries;
     if (!text)
         engine.log().Error(std::string("Robot catalogue ") + kFileName + " could not be read");

@@ -1,30 +1,38 @@
 #include "game/menus/StudioLinks.h"
 
-#include <nlohmann/json.hpp>
+#include <utility>
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
 
 namespace game {
 
 StudioLinks StudioLinks::Parse(std::string_view text, engine::Log& log) {
+    using engine::data::BadValue;
+    const std::string source = std::string("Outside links ") + kFileName;
     StudioLinks links;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_object()) {
-        log.Error(std::string("Outside links: ") + kFileName + " is not a JSON object; no link will open");
+    engine::data::Json j;
+    try {
+        j = engine::data::Parse(text);
+    } catch (const BadValue& e) {
+        log.Error(engine::data::DataError(source, e, "no link will open"));
         return links;
     }
-    auto read = [&](const char* key, std::string& into) {
-        auto it = j.find(key);
-        if (it == j.end() || !it->is_string() || it->get<std::string>().empty()) {
-            log.Error(std::string("Outside links: ") + kFileName + " has no \"" + key + "\" link");
-            return;
+    try {
+        engine::data::Reader r(j, "", [&](const std::string& w) { log.Warning(source + ": " + w); });
+        r.AllowOnly({"moreGames", "privacy", "terms", "rateApp"});
+        // One link missing leaves the others working.
+        for (auto [key, into] : {std::pair{"moreGames", &links.moreGames}, std::pair{"privacy", &links.privacy},
+                                 std::pair{"terms", &links.terms}, std::pair{"rateApp", &links.rateApp}}) {
+            try {
+                *into = r.RequiredText(key);
+            } catch (const BadValue& e) {
+                log.Error(engine::data::DataError(source, e, "that link will not open"));
+            }
         }
-        into = it->get<std::string>();
-    };
-    read("moreGames", links.moreGames);
-    read("privacy", links.privacy);
-    read("terms", links.terms);
-    read("rateApp", links.rateApp);
+    } catch (const BadValue& e) {
+        log.Error(engine::data::DataError(source, e, "no link will open"));
+    }
     return links;
 }
 

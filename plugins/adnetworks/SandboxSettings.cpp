@@ -1,119 +1,53 @@
 #include "plugins/adnetworks/SandboxSettings.h"
 
-#include <cmath>
-#include <nlohmann/json.hpp>
+#include <utility>
 
 namespace plugins {
 
 namespace {
 
-using json = nlohmann::json;
-
-void ReadNumber(const json& j, const char* key, double& out, double min, double max, const std::string& where,
-                std::vector<std::string>& errors) {
-    if (!j.contains(key)) return;
-    const json& v = j.at(key);
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min || v.get<double>() > max) {
-        errors.push_back(where + "." + key + " must be a number from " + std::to_string(min) + " to " +
-                         std::to_string(max));
-        return;
-    }
-    out = v.get<double>();
-}
-
-void ReadBool(const json& j, const char* key, bool& out, const std::string& where, std::vector<std::string>& errors) {
-    if (!j.contains(key)) return;
-    if (!j.at(key).is_boolean()) {
-        errors.push_back(where + "." + key + " must be true or false");
-        return;
-    }
-    out = j.at(key).get<bool>();
-}
-
-void ReadString(const json& j, const char* key, std::string& out, const std::string& where,
-                std::vector<std::string>& errors) {
-    if (!j.contains(key)) return;
-    if (!j.at(key).is_string()) {
-        errors.push_back(where + "." + key + " must be a text");
-        return;
-    }
-    out = j.at(key).get<std::string>();
-}
+using engine::data::Reader;
 
 // A day is far longer than any ad; larger values are typing mistakes.
 constexpr double kMaxSeconds = 86400;
 
-void ReadFormat(const json& j, const char* key, SandboxFormat& out, std::vector<std::string>& errors) {
-    if (!j.contains(key)) return;
-    const json& f = j.at(key);
-    const std::string where = std::string("sandbox.") + key;
-    if (!f.is_object()) {
-        errors.push_back(where + " must be an object");
-        return;
-    }
-    ReadNumber(f, "loadSeconds", out.loadSeconds, 0, kMaxSeconds, where, errors);
-    ReadNumber(f, "fillRate", out.fillRate, 0, 1, where, errors);
-    ReadString(f, "failMessage", out.failMessage, where, errors);
-    ReadNumber(f, "showSeconds", out.showSeconds, 0, kMaxSeconds, where, errors);
-    ReadNumber(f, "skipAfterSeconds", out.skipAfterSeconds, 0, kMaxSeconds, where, errors);
+void ReadFormat(const Reader& parent, const char* key, SandboxFormat& out) {
+    if (!parent.Has(key)) return;
+    Reader f = parent.Object(key);
+    f.AllowOnly({"loadSeconds", "fillRate", "failMessage", "showSeconds", "skipAfterSeconds", "supported",
+                 "defaultPlacement", "placements", "result", "repeatResult"});
+    out.loadSeconds = f.Number("loadSeconds", out.loadSeconds, 0, kMaxSeconds);
+    out.fillRate = f.Number("fillRate", out.fillRate, 0, 1);
+    out.failMessage = f.Text("failMessage", out.failMessage);
+    out.showSeconds = f.Number("showSeconds", out.showSeconds, 0, kMaxSeconds);
+    out.skipAfterSeconds = f.Number("skipAfterSeconds", out.skipAfterSeconds, 0, kMaxSeconds);
 }
 
 }  // namespace
 
-bool ReadSandboxSettings(const json& j, SandboxSettings& out, std::vector<std::string>& errors) {
-    const size_t before = errors.size();
-    if (!j.is_object()) {
-        errors.push_back("sandbox must be an object");
-        return false;
+void ReadSandboxSettings(const Reader& r, SandboxSettings& out) {
+    SandboxSettings read = out;
+    r.AllowOnly({"seed", "banner", "interstitial", "placementInterstitial", "rewardedVideo", "native",
+                 "rewardValidated", "video"});
+    read.seed = static_cast<uint32_t>(r.Integer("seed", read.seed, 0, 0xFFFFFFFFll));
+    ReadFormat(r, "banner", read.banner);
+    ReadFormat(r, "interstitial", read.interstitial);
+    ReadFormat(r, "placementInterstitial", read.placementInterstitial);
+    ReadFormat(r, "rewardedVideo", read.rewardedVideo);
+    ReadFormat(r, "native", read.native);
+    read.rewardValidated = r.Bool("rewardValidated", read.rewardValidated);
+    ReadFormat(r, "video", read.video);
+    if (r.Has("video")) {
+        Reader v = r.Object("video");
+        read.video.supported = v.Bool("supported", read.video.supported);
+        read.video.defaultPlacement = v.Text("defaultPlacement", read.video.defaultPlacement);
+        read.video.repeatResult = v.Bool("repeatResult", read.video.repeatResult);
+        if (v.Has("placements")) read.video.placements = v.TextList("placements", SandboxVideo::kMaxPlacements);
+        read.video.result = v.Choice(
+            "result", read.video.result,
+            {{"Finished", ShowResult::Finished}, {"Skipped", ShowResult::Skipped}, {"Failed", ShowResult::Failed}});
     }
-    if (j.contains("seed")) {
-        const json& s = j.at("seed");
-        if (!s.is_number_integer() || s.get<long long>() < 0 || s.get<long long>() > 0xFFFFFFFFll)
-            errors.push_back("sandbox.seed must be a whole number from 0 to 4294967295");
-        else
-            out.seed = static_cast<uint32_t>(s.get<long long>());
-    }
-    ReadFormat(j, "banner", out.banner, errors);
-    ReadFormat(j, "interstitial", out.interstitial, errors);
-    ReadFormat(j, "placementInterstitial", out.placementInterstitial, errors);
-    ReadFormat(j, "rewardedVideo", out.rewardedVideo, errors);
-    ReadFormat(j, "native", out.native, errors);
-    ReadBool(j, "rewardValidated", out.rewardValidated, "sandbox", errors);
-    ReadFormat(j, "video", out.video, errors);
-    if (j.contains("video") && j.at("video").is_object()) {
-        const json& v = j.at("video");
-        ReadBool(v, "supported", out.video.supported, "sandbox.video", errors);
-        ReadString(v, "defaultPlacement", out.video.defaultPlacement, "sandbox.video", errors);
-        ReadBool(v, "repeatResult", out.video.repeatResult, "sandbox.video", errors);
-        if (v.contains("placements")) {
-            const json& p = v.at("placements");
-            bool ok = p.is_array();
-            if (ok && p.size() > SandboxVideo::kMaxPlacements) {
-                errors.push_back("sandbox.video.placements lists " + std::to_string(p.size()) +
-                                 " placements, more than " + std::to_string(SandboxVideo::kMaxPlacements));
-            } else {
-                if (ok)
-                    for (const json& e : p) ok = ok && e.is_string() && !e.get<std::string>().empty();
-                if (!ok)
-                    errors.push_back("sandbox.video.placements must be a list of placement names");
-                else
-                    out.video.placements = p.get<std::vector<std::string>>();
-            }
-        }
-        if (v.contains("result")) {
-            const json& r = v.at("result");
-            std::string name = r.is_string() ? r.get<std::string>() : "";
-            if (name == "Finished")
-                out.video.result = ShowResult::Finished;
-            else if (name == "Skipped")
-                out.video.result = ShowResult::Skipped;
-            else if (name == "Failed")
-                out.video.result = ShowResult::Failed;
-            else
-                errors.push_back("sandbox.video.result must be \"Finished\", \"Skipped\" or \"Failed\"");
-        }
-    }
-    return errors.size() == before;
+    out = std::move(read);
 }
 
 bool SandboxFills(std::mt19937& rng, double rate) {

@@ -13,11 +13,11 @@
 //     "video": { "supported": true, "defaultPlacement": "video", "placements": ["video", "rewardedVideo"],
 //                "result": "Finished", "repeatResult": false, ...format members... } }
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/core/DataReader.h"
 #include "plugins/adnetworks/VideoAdNetwork.h"
 
 namespace plugins {
@@ -53,9 +53,9 @@ struct SandboxSettings {
     SandboxVideo video;
 };
 
-// Fills `out` from `j`; on a bad member appends a message naming it to `errors` and leaves the
-// member at its default. Returns whether there were no errors.
-bool ReadSandboxSettings(const nlohmann::json& j, SandboxSettings& out, std::vector<std::string>& errors);
+// Fills `out` from the object `r` reads; the first bad value throws engine::data::BadValue and
+// leaves `out` as it was.
+void ReadSandboxSettings(const engine::data::Reader& r, SandboxSettings& out);
 
 // One draw of the generator: true with probability `rate` (0 never, 1 always).
 bool SandboxFills(std::mt19937& rng, double rate);

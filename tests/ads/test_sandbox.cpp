@@ -221,16 +221,24 @@ TEST_F(SandboxFixture, VideoThatNeverFillsKeepsTryingWithoutSpinning) {
     EXPECT_LE(timeline->pendingCount(), v.placements.size());
 }
 
-TEST(SandboxSettings, ReadsItsJsonFormAndNamesBadMembers) {
+TEST(SandboxSettings, ReadsItsJsonFormAndNamesTheFirstBadValue) {
+    const auto read = [](const char* text, plugins::SandboxSettings& s) -> std::string {
+        const auto j = nlohmann::json::parse(text);
+        try {
+            plugins::ReadSandboxSettings(engine::data::Reader(j, "sandbox"), s);
+        } catch (const engine::data::BadValue& e) {
+            return e.what();
+        }
+        return "";
+    };
     plugins::SandboxSettings s;
-    Strings errors;
-    EXPECT_TRUE(plugins::ReadSandboxSettings(nlohmann::json::parse(R"({
+    EXPECT_EQ(read(R"({
         "seed": 9, "rewardValidated": false,
         "interstitial": {"loadSeconds": 0.25, "fillRate": 0.5, "failMessage": "Timeout", "showSeconds": 3},
         "video": {"supported": false, "defaultPlacement": "v", "placements": ["v", "r"], "result": "Failed",
-                  "repeatResult": true}})"),
-                                             s, errors));
-    EXPECT_TRUE(errors.empty());
+                  "repeatResult": true}})",
+                   s),
+              "");
     EXPECT_EQ(s.seed, 9u);
     EXPECT_FALSE(s.rewardValidated);
     EXPECT_EQ(s.interstitial.loadSeconds, 0.25);
@@ -240,11 +248,16 @@ TEST(SandboxSettings, ReadsItsJsonFormAndNamesBadMembers) {
     EXPECT_TRUE(s.video.repeatResult);
     EXPECT_FALSE(s.video.supported);
 
-    plugins::SandboxSettings bad;
-    EXPECT_FALSE(plugins::ReadSandboxSettings(
-        nlohmann::json::parse(R"({"seed": -1, "banner": 5, "video": {"placements": ["", 3]}})"), bad, errors));
-    EXPECT_EQ(errors.size(), 3u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(bad.seed, 1u) << "a bad member keeps its default";
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"seed": -1})", "sandbox.seed must be a whole number from 0 to 4294967295"},
+        {R"({"banner": 5})", "sandbox.banner must be an object"},
+        {R"({"video": {"placements": ["", 3]}})", "sandbox.video.placements[0] must be a text that is not empty"},
+    };
+    for (auto [text, why] : bad) {
+        plugins::SandboxSettings b;
+        EXPECT_EQ(read(text, b), why);
+        EXPECT_EQ(b.seed, 1u) << "a refused file changes nothing";
+    }
 }
 
 }  // namespace

@@ -46,10 +46,8 @@ TEST_P(AdSettingsBadFile, IsRefusedWithAClearErrorAndLeavesNoAds) {
     s.banner = true;
     Strings errors, warnings;
     EXPECT_FALSE(game::AdSettings::Read(GetParam().text, s, errors, warnings));
-    ASSERT_FALSE(errors.empty());
-    bool found = false;
-    for (auto& e : errors) found = found || e.find(GetParam().error) != std::string::npos;
-    EXPECT_TRUE(found) << ::testing::PrintToString(errors);
+    ASSERT_EQ(errors.size(), 1u) << "the first bad value, once";
+    EXPECT_NE(errors[0].find(GetParam().error), std::string::npos) << errors[0];
     EXPECT_TRUE(s.sequences.empty());
     EXPECT_FALSE(s.banner);
     EXPECT_FALSE(s.sandbox.video.supported);
@@ -58,15 +56,15 @@ TEST_P(AdSettingsBadFile, IsRefusedWithAClearErrorAndLeavesNoAds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AdSettingsBadFile,
     ::testing::Values(BadFile{"NotJson", "{ \"sequences\": [ ", "not valid JSON"},
-                      BadFile{"NotAnObject", "[1, 2]", "must hold one JSON object"},
-                      BadFile{"NoSequences", "{}", "sequences: missing"},
+                      BadFile{"NotAnObject", "[1, 2]", "the file must be an object"},
+                      BadFile{"NoSequences", "{}", "sequences is missing"},
                       BadFile{"UnknownNetwork", R"({"sequences": [{"adSequence": ["ADMOBINTERSTITIAL", "VIDEOAD"]}]})",
-                              "sequences[0].adSequence[1]: unknown network \"VIDEOAD\""},
+                              "sequences[0].adSequence[1] names an unknown network \"VIDEOAD\""},
                       BadFile{"NetworkAsNumber", R"({"sequences": [{"adSequence": [0]}]})", "must be a network name"},
                       BadFile{"WrongId", R"({"sequences": [{"adSequence": []}, {"id": 0, "adSequence": []}]})",
-                              "sequences[1].id: must be 1"},
+                              "sequences[1].id must be 1"},
                       BadFile{"SkipFirstAsText", R"({"sequences": [{"adSequence": [], "skipFirst": "yes"}]})",
-                              "sequences[0].skipFirst: must be true or false"},
+                              "sequences[0].skipFirst must be true or false"},
                       BadFile{"BadBannerSize", R"({"sequences": [], "banner": {"size": "Huge"}})", "banner.size"},
                       BadFile{"BadAccount", R"({"sequences": [], "accounts": {"aSVideoAdsID": 42}})",
                               "accounts.aSVideoAdsID"},
@@ -83,7 +81,7 @@ TEST(AdSettingsFile, UnknownMembersAreOnlyWarnedAbout) {
     Strings errors, warnings;
     EXPECT_TRUE(game::AdSettings::Read(R"({"sequences": [{"adSequence": ["EMPTY"], "skipfirst": false}], "extra": 1})",
                                        s, errors, warnings));
-    EXPECT_EQ(warnings, (Strings{"extra: unknown member, ignored", "sequences[0].skipfirst: unknown member, ignored"}));
+    EXPECT_EQ(warnings, (Strings{"extra is not a known member; ignored", "sequences[0].skipfirst is not a known member; ignored"}));
     ASSERT_EQ(s.sequences.size(), 1u);
     EXPECT_TRUE(s.sequences[0].skipFirst) << "a left-out member keeps the default of a new sequence";
 }

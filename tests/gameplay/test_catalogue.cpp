@@ -141,11 +141,11 @@ TEST_F(CatalogueTest, AMissingSpawnIsAnErrorAndMisspeltMembersAreWarnings) {
     LevelCatalogue cat = LevelCatalogue::Parse(file.dump(), log());
     ASSERT_EQ(cat.levels.size(), 2u);
     EXPECT_TRUE(cat.levels[0].malformed);
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "level 1 \"spawn\" is missing"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels.json: level 1.spawn is missing; level 1 is built empty"));
     EXPECT_FALSE(cat.levels[1].malformed);
     EXPECT_FALSE(cat.levels[1].isTimeBased);
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "level 2: unknown member \"isTimebased\""));
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "unknown member \"extra\""));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "level 2.isTimebased is not a known member; ignored"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "levels.json: extra is not a known member; ignored"));
 }
 
 TEST_F(CatalogueTest, TheSceneStillBuildsWithABrokenFile) {

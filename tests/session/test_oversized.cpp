@@ -75,13 +75,17 @@ TEST(OversizedData, VideoPlacementListIsRefusedPastItsBound) {
         for (size_t i = 0; i < n; ++i) doc["video"]["placements"].push_back("p" + std::to_string(i));
         plugins::SandboxSettings settings;
         std::vector<std::string> errors;
-        plugins::ReadSandboxSettings(doc, settings, errors);
+        try {
+            plugins::ReadSandboxSettings(engine::data::Reader(doc, "sandbox"), settings);
+        } catch (const engine::data::BadValue& e) {
+            errors.push_back(e.what());
+        }
         if (n <= plugins::SandboxVideo::kMaxPlacements) {
             EXPECT_TRUE(errors.empty());
             EXPECT_EQ(settings.video.placements.size(), n);
         } else {
             ASSERT_EQ(errors.size(), 1u);
-            EXPECT_EQ(errors[0], "sandbox.video.placements lists 100000 placements, more than 256");
+            EXPECT_EQ(errors[0], "sandbox.video.placements lists 100000 entries, more than 256");
             EXPECT_EQ(settings.video.placements.size(), 2u) << "the defaults are kept";
         }
     }

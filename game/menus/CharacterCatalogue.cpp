@@ -5,7 +5,6 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 
 namespace game {
 
@@ -119,8 +118,7 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Load(engine::Engine& engine) {
-    auto path = engine.resources().AssetPath(kFileName);
-    auto text = path ? engine::files::ReadAll(*path) : std::nullopt;
+    auto text = engine.resources().ReadAsset(kFileName);
     std::vector<Entry> entries;
     if (!text)
         engine.log().Error(std::string("Robot catalogue ") + kFileName + " could not be read");

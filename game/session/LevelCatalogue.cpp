@@ -5,7 +5,6 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Files.h"
 
 namespace game {
 
@@ -146,11 +145,10 @@ LevelCatalogue LevelCatalogue::Parse(std::string_view text, engine::Log& log, co
 
 LevelCatalogue LevelCatalogue::Load(engine::Engine& engine) {
     engine::Log& log = engine.log();
-    auto path = engine.resources().AssetPath(kFileName);
-    if (!path) return {};
-    auto text = engine::files::ReadAll(*path);
+    auto text = engine.resources().ReadAsset(kFileName);
     if (!text) {
-        log.Error(std::string(kFileName) + ": cannot be read from " + *path + "; no level can be played");
+        log.Error(std::string(kFileName) + ": cannot be read from " + engine.resources().DescribeAsset(kFileName) +
+                  "; no level can be played");
         return {};
     }
     return Parse(*text, log);

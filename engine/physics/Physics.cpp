@@ -498,9 +498,18 @@ bool Physics::Accept(const Collider* c, unsigned mask, QueryTriggerInteraction q
 
 namespace {
 
+// What a query lets through; a plain value so a query allocates nothing.
+struct QueryFilter {
+    const Physics* physics;
+    bool (Physics::*test)(const Collider*, unsigned, QueryTriggerInteraction) const;
+    unsigned mask;
+    QueryTriggerInteraction q;
+    bool operator()(const Collider* c) const { return (physics->*test)(c, mask, q); }
+};
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     const Physics& physics;
-    std::function<bool(const Collider*)> accept;
+    QueryFilter accept;
     glm::vec3 origin;
     bool all;
     Collider* best = nullptr;
@@ -512,8 +521,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     };
     std::vector<Hit> hits;
 
-    RayCallback(const Physics& p, std::function<bool(const Collider*)> a, glm::vec3 o, bool everyHit)
-        : physics(p), accept(std::move(a)), origin(o), all(everyHit) {}
+    RayCallback(const Physics& p, QueryFilter a, glm::vec3 o, bool everyHit)
+        : physics(p), accept(a), origin(o), all(everyHit) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -540,14 +549,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    std::function<bool(const Collider*)> accept;
+    QueryFilter accept;
     glm::vec3 origin;
     float radius;
     Collider* best = nullptr;
     btVector3 point, normal;
 
-    SweepCallback(std::function<bool(const Collider*)> a, glm::vec3 o, float r)
-        : accept(std::move(a)), origin(o), radius(r) {}
+    SweepCallback(QueryFilter a, glm::vec3 o, float r) : accept(a), origin(o), radius(r) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -594,7 +602,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     glm::vec3 dir = direction / dl;
     float len = ClipLength(*broadphase_, origin, maxDistance);
     btVector3 from = bt::V(origin), to = bt::V(origin + dir * len);
-    RayCallback cb(*this, [&](const Collider* c) { return Accept(c, layerMask, q); }, origin, false);
+    RayCallback cb(*this, QueryFilter{this, &Physics::Accept, layerMask, q}, origin, false);
     world_->rayTest(from, to, cb);
     if (!cb.best) return false;
     hit.distance = cb.m_closestHitFraction * len;
@@ -618,7 +626,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
     EnsureSynced();
     glm::vec3 dir = direction / dl;
     float len = ClipLength(*broadphase_, origin, maxDistance);
-    RayCallback cb(*this, [&](const Collider* c) { return Accept(c, layerMask, q); }, origin, true);
+    RayCallback cb(*this, QueryFilter{this, &Physics::Accept, layerMask, q}, origin, true);
     world_->rayTest(bt::V(origin), bt::V(origin + dir * len), cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
                      [](const RayCallback::Hit& a, const RayCallback::Hit& b) { return a.fraction < b.fraction; });
@@ -649,7 +657,7 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
     glm::vec3 dir = direction / dl;
     float len = ClipLength(*broadphase_, origin, maxDistance);
     btSphereShape sphere(radius);
-    SweepCallback cb([&](const Collider* c) { return Accept(c, layerMask, q); }, origin, radius);
+    SweepCallback cb(QueryFilter{this, &Physics::Accept, layerMask, q}, origin, radius);
     btTransform from = bt::T(origin, glm::quat(1, 0, 0, 0)), to = bt::T(origin + dir * len, glm::quat(1, 0, 0, 0));
     world_->convexSweepTest(&sphere, from, to, cb, 0.0f);
     if (!cb.best) return false;
@@ -664,20 +672,29 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
 std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float radius, unsigned layerMask,
                                               QueryTriggerInteraction q) {
     std::vector<Collider*> out;
-    if (!(radius >= 0.0f)) return out;
+    OverlapSphere(centre, radius, out, layerMask, q);
+    return out;
+}
+
+size_t Physics::OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out, unsigned layerMask,
+                              QueryTriggerInteraction q) {
+    out.clear();
+    if (!(radius >= 0.0f)) return 0;
     EnsureSynced();
     struct Gather : btBroadphaseAabbCallback {
-        std::vector<const btCollisionObject*> objects;
+        std::vector<const btCollisionObject*>& objects;
+        explicit Gather(std::vector<const btCollisionObject*>& o) : objects(o) {}
         bool process(const btBroadphaseProxy* proxy) override {
             objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
             return true;
         }
-    } gather;
+    } gather(overlapScratch_);
+    overlapScratch_.clear();
     broadphase_->aabbTest(bt::V(centre - glm::vec3(radius)), bt::V(centre + glm::vec3(radius)), gather);
     auto consider = [&](Collider* c) {
         if (Accept(c, layerMask, q) && c->OverlapsSphere(centre, radius)) out.push_back(c);
     };
-    for (const btCollisionObject* o : gather.objects) {
+    for (const btCollisionObject* o : overlapScratch_) {
         if (o->getUserIndex() == bt::kColliderObject)
             consider(static_cast<Collider*>(o->getUserPointer()));
         else if (o->getUserIndex() == bt::kBodyObject)
@@ -685,7 +702,7 @@ std::vector<Collider*> Physics::OverlapSphere(const glm::vec3& centre, float rad
     }
     std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return a->sequence_ < b->sequence_; });
     out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    return out.size();
 }
 
 bool Physics::CheckSphere(const glm::vec3& centre, float radius, unsigned layerMask, QueryTriggerInteraction q) {

@@ -84,6 +84,11 @@ public:
     std::vector<Collider*> OverlapSphere(const glm::vec3& centre, float radius,
                                          unsigned layerMask = layers::AllLayers,
                                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The same into `out` (cleared first), which keeps its storage: a caller that reuses one
+    // list allocates nothing once it has grown. Returns how many were found.
+    size_t OverlapSphere(const glm::vec3& centre, float radius, std::vector<Collider*>& out,
+                         unsigned layerMask = layers::AllLayers,
+                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     bool CheckSphere(const glm::vec3& centre, float radius, unsigned layerMask = layers::DefaultRaycastLayers,
                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
@@ -140,6 +145,7 @@ private:
     long fixedSteps_ = 0;
     long syncedFrame_ = -1, syncedStep_ = -1;
     bool delivering_ = false;
+    std::vector<const btCollisionObject*> overlapScratch_;
 };
 
 }  // namespace engine

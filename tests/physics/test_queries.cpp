@@ -99,6 +99,13 @@ TEST_F(Queries, OverlapSphereFindsExactlyTheCollidersInsideInCreationOrder) {
     EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f, 1u << layers::Enemy), (std::vector<Collider*>{enemy}));
     EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f, ~0u, QueryTriggerInteraction::Ignore),
               (std::vector<Collider*>{b, a, enemy}));
+
+    // Into a reused list: the same answers, the old contents gone.
+    std::vector<Collider*> list{a, a, a, a, a, a};
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 0}, 1.0f, list, ~0u, QueryTriggerInteraction::Ignore), 3u);
+    EXPECT_EQ(list, (std::vector<Collider*>{b, a, enemy}));
+    EXPECT_EQ(physics->OverlapSphere({0, 0, 5}, 1.0f, list), 0u);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(Queries, DisablingOrDeactivatingRemovesFromQueriesAtOnce) {

@@ -25,6 +25,9 @@ public:
     float startLifetime = 5.0f;
     float startSpeed = 5.0f;
     float startSize = 1.0f;
+    // Particles leave along the emitter's forward within this many degrees; 180 sends them all
+    // round (a burst).
+    float shapeAngle = 25.0f;
     glm::vec4 startColor{1.0f};
     float rateOverTime = 10.0f;
     bool emissionEnabled = true;

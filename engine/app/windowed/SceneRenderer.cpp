@@ -22,7 +22,6 @@ namespace engine::gfx {
 namespace {
 
 constexpr int kMaxPointLights = 4;
-constexpr float kParticleCone = 25.0f;  // degrees around the emitter's forward
 // Round shapes drawn at least this many pixels across get the finest (medium) detail.
 constexpr float kFineDetailPixels = 120.0f;
 constexpr float kMediumDetailPixels = 40.0f;
@@ -640,7 +639,7 @@ void SceneRenderer::UpdateParticles() {
         const glm::quat rotation = ps->transform()->rotation();
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         while (v.particles.size() < live) {
-            const float cone = glm::radians(kParticleCone) * std::sqrt(unit(v.rng));
+            const float cone = glm::radians(std::clamp(ps->shapeAngle, 0.0f, 180.0f)) * std::sqrt(unit(v.rng));
             const float around = 6.2831853f * unit(v.rng);
             const glm::vec3 local(std::sin(cone) * std::cos(around), std::sin(cone) * std::sin(around), std::cos(cone));
             v.particles.push_back({origin, rotation * local * ps->startSpeed, 0.0f});

@@ -183,6 +183,7 @@ void Engine::FreeComponent(Component* c) {
     auto& comps = g->components_;
     auto it = std::find_if(comps.begin(), comps.end(), [c](auto& p) { return p.get() == c; });
     if (it != comps.end()) comps.erase(it);  // frees it
+    g->ForgetLookups();
 }
 
 void Engine::FreeObject(GameObject* root) {
@@ -231,6 +232,7 @@ void Engine::ProcessDestructions(bool all) {
         } else {
             auto* c = static_cast<Component*>(d.life->object);
             c->destroyed_ = true;
+            c->gameObject()->ForgetLookups();
             FreeComponent(c);
         }
     }

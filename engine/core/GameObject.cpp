@@ -17,6 +17,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
     Component* raw = c.get();
     components_.push_back(std::move(c));
+    ForgetLookups();
     raw->OnAttached();
     engine_->OnComponentAttached(raw);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeId.h"
 
 namespace engine {
 
@@ -53,13 +54,20 @@ public:
         return raw;
     }
 
-    // First component of type T (or derived), skipping ones already destroyed.
+    // First component of type T (or derived), skipping ones already destroyed. The answer (found
+    // or not) is remembered per type until the object's components change, so repeated lookups
+    // cost a short scan of small integers.
     template <class T>
     T* GetComponent() const {
+        const TypeId id = TypeIdOf<std::remove_cv_t<T>>();
+        for (const Lookup& l : lookups_)
+            if (l.type == id) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
             if (!c->destroyed_)
-                if (auto t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({id, const_cast<void*>(static_cast<const void*>(found))});
+        return found;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
@@ -98,6 +106,8 @@ private:
     friend class Transform;
     friend class Behaviour;
     void Attach(std::unique_ptr<Component> c);
+    // Every change to the component list (added, marked destroyed, freed) calls this.
+    void ForgetLookups() { lookups_.clear(); }
     void VisitHierarchy(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
     // Recomputes activeInHierarchy for this subtree after a change.
     void RefreshActive();
@@ -107,6 +117,11 @@ private:
     Engine* engine_;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    struct Lookup {
+        TypeId type;
+        void* found;  // already converted to the looked-up type, or null for "none"
+    };
+    mutable std::vector<Lookup> lookups_;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // becomes true when the engine registers the object
     bool destroyed_ = false;

@@ -12,31 +12,71 @@ namespace engine {
 Transform::~Transform() = default;
 
 glm::vec3 Transform::localEulerAngles() const { return math::ToEuler(localRotation_); }
-void Transform::set_localEulerAngles(const glm::vec3& e) { localRotation_ = math::Euler(e); }
+void Transform::set_localEulerAngles(const glm::vec3& e) {
+    localRotation_ = math::Euler(e);
+    Invalidate();
+}
 
-glm::mat4 Transform::localToWorldMatrix() const {
+void Transform::Invalidate() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::Refresh() const {
+    if (!dirty_) return;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
                   glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * m : m;
+    if (parent_) {
+        parent_->Refresh();
+        world_ = parent_->world_ * m;
+        worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = m;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    dirty_ = false;
+    inverseDirty_ = true;
+    ++version_;
 }
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    Refresh();
+    return world_;
+}
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    Refresh();
+    if (inverseDirty_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseDirty_ = false;
+    }
+    return worldInverse_;
+}
 
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 void Transform::set_position(const glm::vec3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Invalidate();
 }
 glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    Refresh();
+    return worldRotation_;
 }
 void Transform::set_rotation(const glm::quat& q) {
     glm::quat n = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+    Invalidate();
 }
 glm::vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }
 void Transform::set_eulerAngles(const glm::vec3& e) { set_rotation(math::Euler(e)); }
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::lossyScale() const {
+    Refresh();
+    return worldScale_;
+}
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -60,9 +100,10 @@ void Transform::Translate(const glm::vec3& d, bool relativeToSelf) {
 }
 void Transform::Rotate(const glm::vec3& e, bool relativeToSelf) {
     glm::quat r = math::Euler(e);
-    if (relativeToSelf)
+    if (relativeToSelf) {
         localRotation_ = glm::normalize(localRotation_ * r);
-    else
+        Invalidate();
+    } else
         set_rotation(r * rotation());
 }
 void Transform::RotateAround(const glm::vec3& point, const glm::vec3& axis, float degrees) {
@@ -87,11 +128,14 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     }
     parent_ = p;
     if (p) p->children_.push_back(this);
+    dirty_ = false;  // so that the whole moved subtree is marked
+    Invalidate();
     if (worldPositionStays) {
         set_position(wp);
         set_rotation(wr);
         glm::vec3 ps = p ? p->lossyScale() : glm::vec3(1.0f);
         localScale_ = glm::vec3(ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z);
+        Invalidate();
     }
     gameObject()->RefreshActive();
 }

@@ -18,11 +18,20 @@ public:
 
     // local
     glm::vec3 localPosition() const { return localPosition_; }
-    void set_localPosition(const glm::vec3& p) { localPosition_ = p; }
+    void set_localPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     glm::quat localRotation() const { return localRotation_; }
-    void set_localRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+    void set_localRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        Invalidate();
+    }
     glm::vec3 localScale() const { return localScale_; }
-    void set_localScale(const glm::vec3& s) { localScale_ = s; }
+    void set_localScale(const glm::vec3& s) {
+        localScale_ = s;
+        Invalidate();
+    }
     glm::vec3 localEulerAngles() const;
     void set_localEulerAngles(const glm::vec3& e);
 
@@ -34,8 +43,8 @@ public:
     glm::vec3 eulerAngles() const;
     void set_eulerAngles(const glm::vec3& e);
     glm::vec3 lossyScale() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
 
     glm::vec3 forward() const;
     glm::vec3 right() const;
@@ -56,6 +65,13 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // Changes whenever the world pose or scale changes (own or through an ancestor), so a system
+    // can tell what moved since it last looked without comparing poses.
+    unsigned long worldVersion() const {
+        Refresh();
+        return version_;
+    }
+
     // hierarchy
     Transform* parent() const { return parent_; }
     void SetParent(Transform* p, bool worldPositionStays = true);
@@ -71,11 +87,24 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // World values are kept until this transform or an ancestor changes; a dirty transform's
+    // descendants are always dirty too, so marking stops at the first one already marked.
+    void Invalidate();
+    void Refresh() const;
+
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    mutable glm::mat4 world_{1.0f};
+    mutable glm::mat4 worldInverse_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScale_{1.0f};
+    mutable unsigned long version_ = 0;
+    mutable bool dirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 template <class T>

@@ -86,6 +86,7 @@ private:
     int childIndex_ = -1;
     glm::vec3 cachedPosition_{0.0f}, cachedScale_{1.0f};
     glm::quat cachedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    unsigned long seenVersion_ = ~0ul;  // transform's world version when last taken in
     int group_ = 0;
 };
 

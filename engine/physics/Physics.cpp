@@ -134,6 +134,7 @@ void Physics::AddCollider(Collider* c) {
     c->ShapePose(pos, rot);
     c->cachedPosition_ = c->transform()->position();
     c->cachedRotation_ = c->transform()->rotation();
+    c->seenVersion_ = c->transform()->worldVersion();
     obj->setWorldTransform(bt::T(pos, rot));
     obj->setUserPointer(c);
     obj->setUserIndex(bt::kColliderObject);
@@ -287,11 +288,7 @@ void Physics::RebuildBody(Rigidbody* b) {
 }
 
 void Physics::ForgetPairs(const Collider* c) {
-    for (auto it = touching_.begin(); it != touching_.end();)
-        if (it->first == c || it->second == c)
-            it = touching_.erase(it);
-        else
-            ++it;
+    std::erase_if(touching_, [c](const Pair& p) { return p.first == c || p.second == c; });
 }
 
 // ---------------------------------------------------------------- stepping
@@ -323,6 +320,10 @@ void Physics::SyncTransforms() {
     for (size_t i = 0; i < standalone_.size(); ++i) {
         Collider* c = standalone_[i];
         Transform* t = c->transform();
+        // Most colliders are scenery that never moves: one integer compare each.
+        const unsigned long version = t->worldVersion();
+        if (version == c->seenVersion_) continue;
+        c->seenVersion_ = version;
         if (t->lossyScale() != c->cachedScale_) {
             RemoveCollider(c);
             AddCollider(c);  // back at the same place in creation order, with the new shape
@@ -374,14 +375,9 @@ void Physics::OnFixedStep(double dt) {
 void Physics::OnSceneUnloaded() { touching_.clear(); }
 
 void Physics::DeliverContacts() {
-    struct Contact {
-        Collider* a;
-        Collider* b;
-        glm::vec3 point;
-        glm::vec3 normal;  // from b towards a
-    };
-    std::vector<Contact> current;
-    std::set<std::pair<const Collider*, const Collider*>> now;
+    using Contact = ContactPoint;
+    std::vector<Contact>& current = contacts_;
+    current.clear();
     const int n = dispatcher_->getNumManifolds();
     for (int m = 0; m < n; ++m) {
         btPersistentManifold* man = dispatcher_->getManifoldByIndexInternal(m);
@@ -401,13 +397,22 @@ void Physics::DeliverContacts() {
             } else {
                 current.push_back({a, b, bt::V(pt.getPositionWorldOnB()), bt::V(pt.m_normalWorldOnB)});
             }
-            if (!now.insert({a, b}).second) current.pop_back();
         }
     }
-    std::vector<Contact> began;
+    // One contact per pair, the first one found, as the manifolds list them.
+    auto pairLess = [](const Contact& x, const Contact& y) {
+        return std::less<Pair>()(Pair(x.a, x.b), Pair(y.a, y.b));
+    };
+    std::stable_sort(current.begin(), current.end(), pairLess);
+    current.erase(std::unique(current.begin(), current.end(),
+                              [](const Contact& x, const Contact& y) { return x.a == y.a && x.b == y.b; }),
+                  current.end());
+    std::vector<Contact>& began = began_;
+    began.clear();
     for (auto& c : current)
-        if (!touching_.count({c.a, c.b})) began.push_back(c);
-    touching_ = std::move(now);
+        if (!std::binary_search(touching_.begin(), touching_.end(), Pair(c.a, c.b))) began.push_back(c);
+    touching_.clear();
+    for (auto& c : current) touching_.emplace_back(c.a, c.b);
     if (began.empty()) return;
     std::sort(began.begin(), began.end(), [](const Contact& x, const Contact& y) {
         return x.a->sequence_ != y.a->sequence_ ? x.a->sequence_ < y.a->sequence_ : x.b->sequence_ < y.b->sequence_;

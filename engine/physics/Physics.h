@@ -14,7 +14,6 @@
 // fixed step (or at the last SyncTransforms() call); enabling, disabling and shape changes
 // take effect at once. Rays and sphere casts ignore colliders that contain their start.
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -141,7 +140,16 @@ private:
     size_t colliderCount_ = 0;
     std::vector<Collider*> standalone_;  // static and trigger colliders with their own object
     std::vector<Rigidbody*> bodies_;     // creation order
-    std::set<std::pair<const Collider*, const Collider*>> touching_;  // pairs in contact last step
+    struct ContactPoint {
+        Collider* a;
+        Collider* b;
+        glm::vec3 point;
+        glm::vec3 normal;  // from b towards a
+    };
+    using Pair = std::pair<const Collider*, const Collider*>;
+    std::vector<Pair> touching_;            // pairs in contact last step, sorted
+    std::vector<ContactPoint> contacts_;    // this step's, kept to reuse its storage
+    std::vector<ContactPoint> began_;
     long fixedSteps_ = 0;
     long syncedFrame_ = -1, syncedStep_ = -1;
     bool delivering_ = false;

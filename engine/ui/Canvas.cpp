@@ -23,15 +23,29 @@ bool Canvas::isRootCanvas() const {
     return true;
 }
 
-void Canvas::ApplyScreen() {
+bool Canvas::ApplyScreen() {
     Screen& s = engine().service<Screen>();
     const float k = scaleFactor();
     Transform* t = transform();
-    t->set_rotation(glm::quat(1, 0, 0, 0));
-    t->set_position(glm::vec3(s.width() * 0.5f, s.height() * 0.5f, 0.0f));
+    // Written only when different: every write would drop the cached transforms of the whole UI.
+    bool changed = false;
+    if (t->rotation() != glm::quat(1, 0, 0, 0)) {
+        t->set_rotation(glm::quat(1, 0, 0, 0));
+        changed = true;
+    }
+    const glm::vec3 centre(s.width() * 0.5f, s.height() * 0.5f, 0.0f);
+    if (t->position() != centre) {
+        t->set_position(centre);
+        changed = true;
+    }
     glm::vec3 parentScale = t->parent() ? t->parent()->lossyScale() : glm::vec3(1.0f);
-    t->set_localScale(glm::vec3(k / parentScale.x, k / parentScale.y, 1.0f));
+    const glm::vec3 scale(k / parentScale.x, k / parentScale.y, 1.0f);
+    if (t->localScale() != scale) {
+        t->set_localScale(scale);
+        changed = true;
+    }
     if (auto* rt = GetComponent<RectTransform>()) rt->pivot = glm::vec2(0.5f);
+    return changed;
 }
 
 void Canvas::OnAttached() {

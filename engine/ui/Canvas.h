@@ -21,7 +21,7 @@ public:
     glm::vec2 canvasSize() const;
     bool isRootCanvas() const;
     // Puts the canvas over the screen: centre at the screen's centre, scaled to pixels.
-    void ApplyScreen();
+    bool ApplyScreen();  // true when the canvas had to move or scale
 
 protected:
     void OnAttached() override;

@@ -73,6 +73,13 @@ Rect RectTransform::rect() const {
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
+glm::vec2 RectTransform::AnchorPointIn(const Rect& pr, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot) {
+    glm::vec2 size{pr.width, pr.height};
+    glm::vec2 lo = pr.min() + size * anchorMin;
+    glm::vec2 hi = pr.min() + size * anchorMax;
+    return lo + (hi - lo) * pivot;
+}
+
 glm::vec2 RectTransform::AnchorPoint() const {
     Rect pr;
     if (RectTransform* p = parentRect()) {
@@ -82,17 +89,10 @@ glm::vec2 RectTransform::AnchorPoint() const {
         Screen& s = engine().service<Screen>();
         pr = {0, 0, static_cast<float>(s.width()), static_cast<float>(s.height())};
     }
-    glm::vec2 size{pr.width, pr.height};
-    glm::vec2 lo = pr.min() + size * anchorMin;
-    glm::vec2 hi = pr.min() + size * anchorMax;
-    return lo + (hi - lo) * pivot;
+    return AnchorPointIn(pr, anchorMin, anchorMax, pivot);
 }
 
-void RectTransform::Sync() {
-    if (Canvas* c = RootCanvasOn(*gameObject())) {
-        c->ApplyScreen();
-        return;
-    }
+bool RectTransform::PlaceAt(glm::vec2 anchor) {
     Transform* t = transform();
     const glm::vec3 local = t->localPosition();
     const glm::vec2 local2(local);
@@ -100,14 +100,39 @@ void RectTransform::Sync() {
         // Someone moved the Transform since our last layout: that placement wins.
         if (local2 != lastLocal_) anchoredPosition_ = local2 - lastAnchorPoint_;
     } else if (!anchoredSet_ && local2 != glm::vec2(0.0f)) {
-        anchoredPosition_ = local2 - AnchorPoint();
+        anchoredPosition_ = local2 - anchor;
     }
-    const glm::vec2 anchor = AnchorPoint();
     const glm::vec2 placed = anchor + anchoredPosition_;
-    t->set_localPosition(glm::vec3(placed, local.z));
+    const bool moved = placed != local2;
+    if (moved) t->set_localPosition(glm::vec3(placed, local.z));
     lastLocal_ = placed;
     lastAnchorPoint_ = anchor;
     synced_ = true;
+    return moved;
+}
+
+void RectTransform::Sync() {
+    if (Canvas* c = RootCanvasOn(*gameObject())) {
+        c->ApplyScreen();
+        return;
+    }
+    PlaceAt(AnchorPoint());
+}
+
+Rect RectTransform::LayOut(const Rect* parent, glm::vec2 screen, bool& moved) {
+    laidOut_ = true;
+    if (Canvas* c = RootCanvasOn(*gameObject())) {
+        moved |= c->ApplyScreen();
+        laidOutRect_ = rect();
+        return laidOutRect_;
+    }
+    // The same sums as rect() and AnchorPoint(), on the parent's rectangle of this pass.
+    const Rect pr = parent ? *parent : Rect{0, 0, screen.x, screen.y};
+    glm::vec2 size = glm::vec2(pr.width, pr.height) * (anchorMax - anchorMin) + sizeDelta;
+    size = glm::max(size, glm::vec2(0.0f));
+    laidOutRect_ = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+    moved |= PlaceAt(AnchorPointIn(pr, anchorMin, anchorMax, pivot));
+    return laidOutRect_;
 }
 
 void RectTransform::SyncChain() {

@@ -57,6 +57,14 @@ public:
     // Writes the layout into the Transform; parents first (UISystem lays out whole canvases).
     void Sync();
     void SyncChain();
+    // The UI system's pass over a canvas, parents first: lays this widget out inside its parent's
+    // rectangle as laid out in the same pass (null when the parent has no RectTransform), on a
+    // screen of that size, and returns the widget's own rectangle for its children. The Transform
+    // is written only when the placement changed, so world transforms below stay cached; `moved`
+    // is set when it was.
+    Rect LayOut(const Rect* parentRect, glm::vec2 screenSize, bool& moved);
+    // The rectangle of the last layout pass, or the live one before the first.
+    Rect laidOutRect() const { return laidOut_ ? laidOutRect_ : rect(); }
 
     RectTransform* parentRect() const;
     // The object's RectTransform, added when missing (every widget needs one).
@@ -64,11 +72,15 @@ public:
 
 private:
     glm::vec2 AnchorPoint() const;  // where the anchors put the pivot, in the parent's local space
+    static glm::vec2 AnchorPointIn(const Rect& parent, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot);
+    bool PlaceAt(glm::vec2 anchor);  // true when the Transform had to move
     glm::vec2 anchoredPosition_{0.0f};
     glm::vec2 lastLocal_{0.0f};
     glm::vec2 lastAnchorPoint_{0.0f};
+    Rect laidOutRect_;
     bool synced_ = false;
     bool anchoredSet_ = false;
+    bool laidOut_ = false;
 };
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -18,15 +20,36 @@ namespace engine {
 namespace {
 
 bool CatchesPresses(const GameObject& g) {
-    bool hasGraphic = false;
-    for (Graphic* gr : g.GetComponents<Graphic>()) {
-        hasGraphic = true;
-        if (gr->enabled() && gr->raycastTarget) return true;
+    // The common widget has one graphic or none: answer from the remembered lookup, and list
+    // them all only when the first one does not settle it.
+    if (Graphic* first = g.GetComponent<Graphic>()) {
+        if (first->enabled() && first->raycastTarget) return true;
+        for (Graphic* gr : g.GetComponents<Graphic>())
+            if (gr->enabled() && gr->raycastTarget) return true;
+        return false;
     }
-    if (hasGraphic) return false;
+    Selectable* first = g.GetComponent<Selectable>();
+    if (!first) return false;
+    if (first->enabled()) return true;
     for (Selectable* s : g.GetComponents<Selectable>())
         if (s->enabled()) return true;
     return false;
+}
+
+// The layout pass: parents first, each widget inside its parent's rectangle of this pass.
+// `visited` folds in which objects were laid out, so a panel shown or hidden counts as a change.
+void LayOutTree(Transform* t, const Rect* parentRect, glm::vec2 screen, bool& moved, std::size_t& visited) {
+    GameObject* g = t->gameObject();
+    if (g->destroyed() || !g->activeInHierarchy()) return;
+    visited = visited * 31 + reinterpret_cast<std::uintptr_t>(t);
+    Rect own;
+    const Rect* forChildren = nullptr;
+    if (auto* rt = g->GetComponent<RectTransform>()) {
+        own = rt->LayOut(parentRect, screen, moved);
+        forChildren = &own;
+    }
+    const auto& kids = t->children();
+    for (size_t i = 0; i < kids.size(); ++i) LayOutTree(kids[i], forChildren, screen, moved, visited);
 }
 
 // Parents before children, siblings in order: the draw order.
@@ -58,10 +81,22 @@ std::vector<Canvas*> UISystem::canvases() const {
 }
 
 void UISystem::Layout() {
-    for (Canvas* c : canvases())
-        Walk(c->transform(), [](GameObject& g) {
-            if (auto* rt = g.GetComponent<RectTransform>()) rt->Sync();
-        });
+    Screen& screen = engine().service<Screen>();
+    const glm::vec2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
+    bool moved = false;
+    std::size_t visited = 0;
+    for (Canvas* c : canvases()) {
+        const Rect* parentRect = nullptr;
+        Rect above;
+        if (Transform* p = c->transform()->parent())
+            if (auto* prt = p->gameObject()->GetComponent<RectTransform>()) {
+                above = prt->laidOutRect();
+                parentRect = &above;
+            }
+        LayOutTree(c->transform(), parentRect, size, moved, visited);
+    }
+    if (moved || visited != lastVisited_) layoutChanged_ = true;
+    lastVisited_ = visited;
 }
 
 GameObject* UISystem::Raycast(glm::vec2 p) {
@@ -73,12 +108,11 @@ GameObject* UISystem::Hit(glm::vec2 p) const {
     GameObject* top = nullptr;
     for (Canvas* c : canvases())
         Walk(c->transform(), [&](GameObject& g) {
-            if (!CatchesPresses(g) || !CanvasGroup::BlocksRaycastsOf(g)) return;
             auto* rt = g.GetComponent<RectTransform>();
-            if (!rt) return;
+            if (!rt || !CatchesPresses(g) || !CanvasGroup::BlocksRaycastsOf(g)) return;
             const Transform* t = g.transform();
             const glm::vec2 local(t->InverseTransformPoint(glm::vec3(p, t->position().z)));
-            if (rt->rect().Contains(local)) top = &g;
+            if (rt->laidOutRect().Contains(local)) top = &g;
         });
     return top;
 }
@@ -118,6 +152,7 @@ void UISystem::OnFrameBegin() {
     if (canvases_.empty()) {
         captures_.clear();
         input.MarkPointerOverUI(Input::kMousePointer, false);
+        hoverKnown_ = false;
         return;
     }
     Layout();
@@ -138,8 +173,15 @@ void UISystem::OnFrameBegin() {
             continue;
         }
         if (captured == captures_.end()) {
-            if (s.pointerId == Input::kMousePointer && !s.held)
-                input.MarkPointerOverUI(s.pointerId, Hit(s.position) != nullptr);
+            if (s.pointerId == Input::kMousePointer && !s.held) {
+                // A resting mouse over a resting UI gets the answer it had.
+                if (!hoverKnown_ || layoutChanged_ || s.position != hoverAt_) {
+                    hoverOver_ = Hit(s.position) != nullptr;
+                    hoverAt_ = s.position;
+                    hoverKnown_ = true;
+                }
+                input.MarkPointerOverUI(s.pointerId, hoverOver_);
+            }
             continue;
         }
         Ref<Behaviour> owner = captured->owner;
@@ -154,6 +196,7 @@ void UISystem::OnFrameBegin() {
                 Deliver(owner.get(), h, &PointerHandler::OnPointerClick, e);
         }
     }
+    layoutChanged_ = false;
 }
 
 bool UISystem::PressAt(glm::vec2 p) {
@@ -190,6 +233,7 @@ bool UISystem::Click(const std::string& objectName) {
 void UISystem::OnSceneUnloaded() {
     std::erase_if(captures_, [](const Capture& c) { return !c.owner; });
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+    hoverKnown_ = false;
 }
 
 }  // namespace engine

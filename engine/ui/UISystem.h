@@ -13,8 +13,11 @@
 // Pointers come from Input in phase 1 (OnFrameBegin, after Input has sampled the frame: the UI
 // system makes sure Input exists first): the mouse's button 0 and every finger. A pointer that went
 // down over the UI is marked so (Input::IsPointerOverUI) for gameplay to leave alone. Layout runs
-// before the pointer is handled and again in phase 9, so the renderer sees LateUpdate's moves.
+// before the pointer is handled and again in phase 9, so the renderer sees LateUpdate's moves; it
+// writes a widget's Transform only when its placement changed. A resting mouse is hit-tested again
+// only after it moved or the layout changed (a widget moved, an object shown or hidden).
 #include <glm/glm.hpp>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,12 @@ private:
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Capture> captures_;
+    // Hover hit testing reruns only when the mouse moved or the layout changed since.
+    std::size_t lastVisited_ = 0;
+    glm::vec2 hoverAt_{0.0f};
+    bool layoutChanged_ = true;
+    bool hoverKnown_ = false;
+    bool hoverOver_ = false;
 };
 
 }  // namespace engine

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
@@ -54,53 +56,66 @@ NavMesh::~NavMesh() {
     dtFreeNavMesh(mesh_);
 }
 
-std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMeshBuildSettings& s, std::string* error) {
+namespace {
+
+// One tile's bake: Recast's pipeline on the tile's cells plus a border, so that polygons meet
+// their neighbours' at the tile edges. Touches nothing shared, so tiles bake side by side.
+struct TileJob {
+    int tx = 0, tz = 0;
+    unsigned char* data = nullptr;  // Detour tile data, freed by the mesh once added
+    int size = 0;
+    int polys = 0;
+    std::string error;  // a hard failure (an empty tile is no failure)
+};
+
+struct BakeInput {
+    const NavMeshBuildSettings* s;
+    const std::vector<float>* verts;
+    const std::vector<int>* indices;
+    std::vector<float> triMin, triMax;  // x and z bounds of each triangle, for picking a tile's
+    rcConfig base;
+    float bmin[3], bmax[3];
+    int tileCells;
+};
+
+void BakeTile(const BakeInput& in, TileJob& job) {
     BuildContext ctx;
     auto fail = [&](const std::string& what) {
-        Fail(error, what, ctx);
-        return std::shared_ptr<NavMesh>();
+        job.error = what + (ctx.lastError.empty() ? "" : ": " + ctx.lastError);
     };
-    if (src.empty()) return fail("no geometry to build a navigation mesh from");
-    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f)
-        return fail("navigation settings need positive cell sizes and agent height");
-    const int nv = static_cast<int>(src.vertices.size());
-    const int nt = static_cast<int>(src.indices.size() / 3);
-    for (int i : src.indices)
-        if (i < 0 || i >= nv) return fail("navigation geometry has a triangle index out of range");
-    std::vector<float> verts(static_cast<size_t>(nv) * 3);
-    for (int i = 0; i < nv; ++i) {
-        const glm::vec3& v = src.vertices[static_cast<size_t>(i)];
-        if (!std::isfinite(v.x + v.y + v.z)) return fail("navigation geometry has a non-finite vertex");
-        std::memcpy(&verts[static_cast<size_t>(i) * 3], &v.x, sizeof(float) * 3);
-    }
+    const NavMeshBuildSettings& s = *in.s;
+    rcConfig cfg = in.base;
+    const float tileWorld = static_cast<float>(in.tileCells) * cfg.cs;
+    cfg.bmin[0] = in.bmin[0] + static_cast<float>(job.tx) * tileWorld;
+    cfg.bmin[1] = in.bmin[1];
+    cfg.bmin[2] = in.bmin[2] + static_cast<float>(job.tz) * tileWorld;
+    // Whole tiles: bounds given for the walkable area are rounded out to the tile grid.
+    cfg.bmax[0] = cfg.bmin[0] + tileWorld;
+    cfg.bmax[1] = in.bmax[1];
+    cfg.bmax[2] = cfg.bmin[2] + tileWorld;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    cfg.bmin[0] -= border, cfg.bmin[2] -= border;
+    cfg.bmax[0] += border, cfg.bmax[2] += border;
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
 
-    rcConfig cfg{};
-    cfg.cs = s.cellSize;
-    cfg.ch = s.cellHeight;
-    cfg.walkableSlopeAngle = s.agentMaxSlope;
-    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
-    cfg.maxSimplificationError = s.maxSimplificationError;
-    cfg.minRegionArea = static_cast<int>(s.minRegionArea);
-    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea);
-    cfg.maxVertsPerPoly = 6;
-    // Recast also takes 0 here (no height samples), but this build of it crashes on that.
-    cfg.detailSampleDist = cfg.cs * std::max(0.9f, s.detailSampleDistance);
-    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
-    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width <= 0 || cfg.height <= 0) return fail("navigation geometry is flat in both horizontal directions");
-    if (static_cast<long long>(cfg.width) * cfg.height > 64ll * 1024 * 1024)
-        return fail("navigation geometry is too large for its cell size");
+    std::vector<int> tris;
+    const size_t nt = in.indices->size() / 3;
+    for (size_t t = 0; t < nt; ++t)
+        if (in.triMax[t * 2] >= cfg.bmin[0] && in.triMin[t * 2] <= cfg.bmax[0] && in.triMax[t * 2 + 1] >= cfg.bmin[2] &&
+            in.triMin[t * 2 + 1] <= cfg.bmax[2])
+            tris.insert(tris.end(), in.indices->begin() + static_cast<long>(t * 3),
+                        in.indices->begin() + static_cast<long>(t * 3 + 3));
+    if (tris.empty()) return;
+    const int nv = static_cast<int>(in.verts->size() / 3);
+    const int ntris = static_cast<int>(tris.size() / 3);
 
     Owned<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};
     if (!solid.p || !rcCreateHeightfield(&ctx, *solid.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("could not allocate the navigation heightfield");
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, src.indices.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, src.indices.data(), areas.data(), nt, *solid.p,
+    std::vector<unsigned char> areas(static_cast<size_t>(ntris), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, in.verts->data(), nv, tris.data(), ntris, areas.data());
+    if (!rcRasterizeTriangles(&ctx, in.verts->data(), nv, tris.data(), areas.data(), ntris, *solid.p,
                               cfg.walkableClimb))
         return fail("could not rasterise the navigation geometry");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid.p);
@@ -115,19 +130,20 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     switch (s.partition) {
         case NavMeshBuildSettings::Partition::Watershed:
             if (!rcBuildDistanceField(&ctx, *chf.p)) return fail("could not build the distance field");
-            regions = rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+            regions = rcBuildRegions(&ctx, *chf.p, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
             break;
         case NavMeshBuildSettings::Partition::Monotone:
-            regions = rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+            regions = rcBuildRegionsMonotone(&ctx, *chf.p, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
             break;
         case NavMeshBuildSettings::Partition::Layers:
-            regions = rcBuildLayerRegions(&ctx, *chf.p, 0, cfg.minRegionArea);
+            regions = rcBuildLayerRegions(&ctx, *chf.p, cfg.borderSize, cfg.minRegionArea);
             break;
     }
     if (!regions) return fail("could not build regions");
     Owned<rcContourSet, rcFreeContourSet> cset{rcAllocContourSet()};
     if (!cset.p || !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p))
         return fail("could not build contours");
+    if (cset.p->nconts == 0) return;
     Owned<rcPolyMesh, rcFreePolyMesh> pmesh{rcAllocPolyMesh()};
     if (!pmesh.p || !rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p))
         return fail("could not build polygons");
@@ -135,8 +151,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     if (!dmesh.p || !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError,
                                            *dmesh.p))
         return fail("could not build the detail mesh");
-    if (pmesh.p->npolys == 0) return fail("nothing in the geometry is walkable for this agent");
-    if (pmesh.p->nverts >= 0xffff) return fail("the navigation mesh has too many vertices");
+    if (pmesh.p->npolys == 0) return;
+    if (pmesh.p->nverts >= 0xffff) return fail("a navigation tile has too many vertices");
     for (int i = 0; i < pmesh.p->npolys; ++i)
         if (pmesh.p->areas[i] == RC_WALKABLE_AREA) pmesh.p->flags[i] = kWalkFlag;
 
@@ -156,30 +172,174 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
+    params.tileX = job.tx;
+    params.tileY = job.tz;
+    params.tileLayer = 0;
     rcVcopy(params.bmin, pmesh.p->bmin);
     rcVcopy(params.bmax, pmesh.p->bmax);
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int dataSize = 0;
-    if (!dtCreateNavMeshData(&params, &data, &dataSize)) return fail("could not create the Detour mesh data");
+    if (!dtCreateNavMeshData(&params, &job.data, &job.size)) return fail("could not create the Detour mesh data");
+    job.polys = pmesh.p->npolys;
+}
+
+unsigned NextPow2(unsigned v) {
+    unsigned p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+int Log2(unsigned v) {
+    int r = 0;
+    while (v >>= 1) ++r;
+    return r;
+}
+
+}  // namespace
+
+std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMeshBuildSettings& s, std::string* error) {
+    BuildContext ctx;
+    auto fail = [&](const std::string& what) {
+        Fail(error, what, ctx);
+        return std::shared_ptr<NavMesh>();
+    };
+    if (src.empty()) return fail("no geometry to build a navigation mesh from");
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) || s.agentRadius < 0.0f)
+        return fail("navigation settings need positive cell sizes and agent height");
+    const int nv = static_cast<int>(src.vertices.size());
+    const size_t nt = src.indices.size() / 3;
+    for (int i : src.indices)
+        if (i < 0 || i >= nv) return fail("navigation geometry has a triangle index out of range");
+    std::vector<float> verts(static_cast<size_t>(nv) * 3);
+    for (int i = 0; i < nv; ++i) {
+        const glm::vec3& v = src.vertices[static_cast<size_t>(i)];
+        if (!std::isfinite(v.x + v.y + v.z)) return fail("navigation geometry has a non-finite vertex");
+        std::memcpy(&verts[static_cast<size_t>(i) * 3], &v.x, sizeof(float) * 3);
+    }
+
+    BakeInput in;
+    in.s = &s;
+    in.verts = &verts;
+    in.indices = &src.indices;
+    rcConfig& cfg = in.base;
+    cfg = rcConfig{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.maxEdgeLength / cfg.cs);
+    cfg.maxSimplificationError = s.maxSimplificationError;
+    cfg.minRegionArea = static_cast<int>(s.minRegionArea);
+    cfg.mergeRegionArea = static_cast<int>(s.mergeRegionArea);
+    cfg.maxVertsPerPoly = 6;
+    // Recast also takes 0 here (no height samples), but this build of it crashes on that.
+    cfg.detailSampleDist = cfg.cs * std::max(0.9f, s.detailSampleDistance);
+    cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+    cfg.borderSize = cfg.walkableRadius + 3;
+    rcCalcBounds(verts.data(), nv, in.bmin, in.bmax);
+    if (s.walkableBoundsMax.x > s.walkableBoundsMin.x && s.walkableBoundsMax.z > s.walkableBoundsMin.z) {
+        // Only where the level is played: a ground plane reaching far beyond it costs nothing.
+        in.bmin[0] = std::max(in.bmin[0], s.walkableBoundsMin.x), in.bmin[2] = std::max(in.bmin[2], s.walkableBoundsMin.z);
+        in.bmax[0] = std::min(in.bmax[0], s.walkableBoundsMax.x), in.bmax[2] = std::min(in.bmax[2], s.walkableBoundsMax.z);
+        if (in.bmin[0] >= in.bmax[0] || in.bmin[2] >= in.bmax[2])
+            return fail("the navigation bounds hold none of the geometry");
+    }
+    int gw = 0, gh = 0;
+    rcCalcGridSize(in.bmin, in.bmax, cfg.cs, &gw, &gh);
+    if (gw <= 0 || gh <= 0) return fail("navigation geometry is flat in both horizontal directions");
+    if (static_cast<long long>(gw) * gh > 64ll * 1024 * 1024)
+        return fail("navigation geometry is too large for its cell size");
+    in.tileCells = s.tileSize > 0 ? std::max(16, s.tileSize) : 128;
+    cfg.tileSize = in.tileCells;
+    const int tilesX = (gw + in.tileCells - 1) / in.tileCells;
+    const int tilesZ = (gh + in.tileCells - 1) / in.tileCells;
+    const int tileBits = std::min(Log2(NextPow2(static_cast<unsigned>(tilesX * tilesZ))), 14);
+    if ((1 << tileBits) < tilesX * tilesZ) return fail("navigation geometry needs too many tiles for its cell size");
+    const int polyBits = 22 - tileBits;
+
+    in.triMin.resize(nt * 2);
+    in.triMax.resize(nt * 2);
+    for (size_t t = 0; t < nt; ++t)
+        for (int axis = 0; axis < 2; ++axis) {
+            const int k = axis == 0 ? 0 : 2;
+            float lo = INFINITY, hi = -INFINITY;
+            for (int c = 0; c < 3; ++c) {
+                const float v = verts[static_cast<size_t>(src.indices[t * 3 + static_cast<size_t>(c)]) * 3 + static_cast<size_t>(k)];
+                lo = std::min(lo, v), hi = std::max(hi, v);
+            }
+            in.triMin[t * 2 + static_cast<size_t>(axis)] = lo;
+            in.triMax[t * 2 + static_cast<size_t>(axis)] = hi;
+        }
+
+    std::vector<TileJob> jobs;
+    for (int z = 0; z < tilesZ; ++z)
+        for (int x = 0; x < tilesX; ++x) {
+            TileJob j;
+            j.tx = x, j.tz = z;
+            jobs.push_back(std::move(j));
+        }
+    // Tiles bake on a few threads; each result depends on its tile alone, so the mesh is the
+    // same whatever the timing.
+    const int threads = static_cast<int>(std::min<size_t>(jobs.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency()))));
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) BakeTile(in, jobs[i]);
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
 
     std::shared_ptr<NavMesh> nm(new NavMesh());
+    auto freeJobs = [&] {
+        for (TileJob& j : jobs) dtFree(j.data), j.data = nullptr;
+    };
+    for (TileJob& j : jobs)
+        if (!j.error.empty()) {
+            freeJobs();
+            return fail(j.error);
+        }
+    int polys = 0;
+    for (TileJob& j : jobs) polys += j.polys;
+    if (polys == 0) {
+        freeJobs();
+        return fail("nothing in the geometry is walkable for this agent");
+    }
     nm->settings_ = s;
     nm->mesh_ = dtAllocNavMesh();
-    if (!nm->mesh_ || dtStatusFailed(nm->mesh_->init(data, dataSize, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    dtNavMeshParams mp{};
+    rcVcopy(mp.orig, in.bmin);
+    mp.tileWidth = static_cast<float>(in.tileCells) * cfg.cs;
+    mp.tileHeight = mp.tileWidth;
+    mp.maxTiles = 1 << tileBits;
+    mp.maxPolys = 1 << polyBits;
+    if (!nm->mesh_ || dtStatusFailed(nm->mesh_->init(&mp))) {
+        freeJobs();
         return fail("could not initialise the Detour mesh");
+    }
+    glm::vec3 lo(INFINITY), hi(-INFINITY);
+    for (TileJob& j : jobs) {
+        if (!j.data) continue;
+        auto* header = reinterpret_cast<const dtMeshHeader*>(j.data);
+        lo = glm::min(lo, glm::vec3(header->bmin[0], header->bmin[1], header->bmin[2]));
+        hi = glm::max(hi, glm::vec3(header->bmax[0], header->bmax[1], header->bmax[2]));
+        if (dtStatusFailed(nm->mesh_->addTile(j.data, j.size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            freeJobs();
+            return fail("could not add a navigation tile");
+        }
+        j.data = nullptr;  // the mesh owns it now
     }
     nm->query_ = dtAllocNavMeshQuery();
     if (!nm->query_ || dtStatusFailed(nm->query_->init(nm->mesh_, kMaxPolys)))
         return fail("could not initialise the navigation query");
     nm->filter_ = std::make_unique<dtQueryFilter>();
     nm->filter_->setIncludeFlags(kWalkFlag);
-    nm->polygons_ = pmesh.p->npolys;
-    nm->boundsMin_ = glm::vec3(pmesh.p->bmin[0], pmesh.p->bmin[1], pmesh.p->bmin[2]);
-    nm->boundsMax_ = glm::vec3(pmesh.p->bmax[0], pmesh.p->bmax[1], pmesh.p->bmax[2]);
+    nm->polygons_ = polys;
+    nm->tiles_ = tilesX * tilesZ;
+    nm->boundsMin_ = lo;
+    nm->boundsMax_ = hi;
     return nm;
 }
 

@@ -33,6 +33,11 @@ struct NavMeshBuildSettings {
     float maxSimplificationError = 1.3f;
     float detailSampleDistance = 6.0f;  // in cells; at least 0.9
     float detailSampleMaxError = 1.0f;
+    // The mesh is baked in square tiles of this many cells (0: 128), on several threads.
+    int tileSize = 0;
+    // Where agents may walk, on x and z: geometry outside is left out (a ground plane reaching
+    // far past the level). Unset (max not above min) means the geometry's own bounds.
+    glm::vec3 walkableBoundsMin{0.0f}, walkableBoundsMax{0.0f};
 };
 
 struct NavMeshHit {
@@ -73,6 +78,7 @@ public:
 
     const NavMeshBuildSettings& settings() const { return settings_; }
     int polygonCount() const { return polygons_; }
+    int tileCount() const { return tiles_; }
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
     dtNavMesh* detourMesh() const { return mesh_; }
@@ -85,6 +91,7 @@ private:
     std::unique_ptr<dtQueryFilter> filter_;
     NavMeshBuildSettings settings_;
     int polygons_ = 0;
+    int tiles_ = 0;
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
 };
 

@@ -46,7 +46,24 @@ void Navigation::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
     crowd_.reset();
     capacity_ = 0;
-    if (mesh_) ResetCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
+    if (mesh_) ResetCrowd(WantedCapacity());
+}
+
+int Navigation::WantedCapacity() const {
+    return std::max({64, reserved_, static_cast<int>(agents_.size()) * 2});
+}
+
+void Navigation::ReserveAgents(int count) {
+    reserved_ = std::max(0, count);
+    if (mesh_ && reserved_ > capacity_) {
+        for (NavMeshAgent* a : agents_) TakeOutOfCrowd(a);
+        ResetCrowd(WantedCapacity());
+    }
+}
+
+std::string Navigation::BuiltMessage(size_t triangles, const NavMesh& mesh, double ms) {
+    return "Navigation mesh built from " + std::to_string(triangles) + " triangles: " +
+           std::to_string(mesh.polygonCount()) + " polygons in " + std::to_string(static_cast<int>(ms)) + " ms";
 }
 
 bool Navigation::BuildFromScene() { return BuildFromScene(defaultSettings); }
@@ -62,9 +79,7 @@ bool Navigation::BuildFromScene(const NavMeshBuildSettings& settings, unsigned l
         return false;
     }
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    engine().log().Info("Navigation mesh built from " + std::to_string(src.triangleCount()) + " triangles: " +
-                        std::to_string(mesh->polygonCount()) + " polygons in " + std::to_string(static_cast<int>(ms)) +
-                        " ms");
+    engine().log().Info(BuiltMessage(src.triangleCount(), *mesh, ms));
     SetNavMesh(std::move(mesh));
     return true;
 }
@@ -86,6 +101,7 @@ bool Navigation::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMe
 }
 
 void Navigation::OnSceneUnloaded() {
+    reserved_ = 0;
     SetNavMesh(nullptr);
     triedAutoBuild_ = false;
 }
@@ -217,8 +233,7 @@ void Navigation::OnAnimate(double dtd) {
         BuildFromScene();
     }
     if (!mesh_) return;
-    if (!crowd_ || static_cast<int>(agents_.size()) > capacity_)
-        ResetCrowd(std::max<int>(64, static_cast<int>(agents_.size()) * 2));
+    if (!crowd_ || static_cast<int>(agents_.size()) > capacity_) ResetCrowd(WantedCapacity());
     if (!crowd_) return;
 
     // Hooks do not run here, so the list cannot change under us.

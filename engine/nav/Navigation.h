@@ -39,6 +39,12 @@ public:
     bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path) const;
 
     size_t agentCount() const { return agents_.size(); }
+    // Room for this many agents in the crowd, so that it is never set up again mid-fight (a
+    // scene reserves its level's count when it loads). More agents than reserved still work.
+    void ReserveAgents(int count);
+    int crowdCapacity() const { return capacity_; }
+    // The log line of a finished bake, for scenes that bake in their own load steps.
+    static std::string BuiltMessage(size_t triangles, const NavMesh& mesh, double milliseconds);
     dtCrowd* crowd() const { return crowd_.get(); }
 
     void OnAnimate(double dt) override;
@@ -49,6 +55,7 @@ private:
     void AddAgent(NavMeshAgent* a);
     void RemoveAgent(NavMeshAgent* a);
     void ResetCrowd(int capacity);
+    int WantedCapacity() const;
     bool PlaceInCrowd(NavMeshAgent* a);  // false when off the mesh
     void TakeOutOfCrowd(NavMeshAgent* a);
     void RequestMove(NavMeshAgent* a);
@@ -58,6 +65,7 @@ private:
     std::shared_ptr<NavMesh> mesh_;
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     int capacity_ = 0;
+    int reserved_ = 0;
     std::vector<NavMeshAgent*> agents_;  // active agents, creation order
     long nextSequence_ = 0;
     bool triedAutoBuild_ = false;

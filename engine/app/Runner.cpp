@@ -1,6 +1,7 @@
 #include "engine/app/Runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/app/FrameTimes.h"
 #include "engine/app/ScriptPlayer.h"
 #include "engine/app/Windowed.h"
 #include "engine/audio/Audio.h"
@@ -69,6 +71,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         ->check(CLI::IsMember({"android", "desktop"}));
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (windowed)");
     cli.add_option("--state-out", o.stateOut, "Write the end-of-run state as JSON");
+    cli.add_option("--frame-log", o.frameLog, "Write one line per frame: number, milliseconds, scene");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -116,6 +119,10 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
         {"audioPaused", engine.service<Audio>().paused()},
         {"session", game.sessionState ? game.sessionState() : nlohmann::json::object()},
     };
+    // Frame times are the real clock's, so only a windowed run has them.
+    if (!o.headless)
+        if (auto* times = engine.findService<FrameTimes>(); times && times->count() > 0)
+            state["frameTimes"] = times->Report();
     std::string error;
     if (!files::WriteAtomic(o.stateOut, state.dump(2) + "\n", &error)) {
         engine.log().Error("State report could not be written: " + error);
@@ -125,9 +132,14 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
 }
 
 int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
+    FrameTimes* times = o.frameLog.empty() ? nullptr : &engine.service<FrameTimes>();
     while (!LimitReached(engine, o)) {
+        const auto start = std::chrono::steady_clock::now();
         script.Feed(engine, engine.time().realtimeSinceStartup() + kHeadlessFrame);
         engine.Step(kHeadlessFrame);
+        if (times)
+            times->Record(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                          engine.scenes().activeSceneName());
     }
     return 0;
 }
@@ -206,6 +218,10 @@ int Main(int argc, char** argv, const Game& game) {
             std::fprintf(stderr, "ironfold: %s (see --help)\n", problem->c_str());
             return 2;
         }
+    if (!o.frameLog.empty() && !engine->service<FrameTimes>().OpenLog(o.frameLog)) {
+        std::fprintf(stderr, "ironfold: cannot write the frame log %s\n", o.frameLog.c_str());
+        return 2;
+    }
     if (game.install) game.install(*engine, o);
     engine->scenes().LoadScene(o.scene);
 

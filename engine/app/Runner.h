@@ -24,6 +24,7 @@ struct Options {
     std::string script;
     std::string stateOut;
     std::string screenshot;
+    std::string frameLog;    // one line per frame: number, milliseconds, scene
     int level = 0;           // 0: not given
     int robot = 0;           // 0: not given
     double seconds = -1;     // < 0: not given

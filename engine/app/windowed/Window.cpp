@@ -132,6 +132,11 @@ float Window::dpi() const {
     return 96.0f * pixelScale().y;
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+    // With no display nothing waits for the frame to be shown: without this the software
+    // renderer queues frame after frame, and memory and the next frame's time pile up.
+    if (offscreen_) glFinish();
+}
 
 }  // namespace engine::gfx

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <future>
 #include <thread>
 
+#include "engine/app/FrameTimes.h"
 #include "engine/app/Runner.h"
 #include "engine/app/ScriptPlayer.h"
 #include "engine/app/Windowed.h"
@@ -34,14 +36,29 @@ void ApplyScreenSize(Engine& engine, const Window& window) {
     if (d.x > 0 && d.y > 0 && (d.x != screen.width() || d.y != screen.height())) screen.SetResolution(d.x, d.y);
 }
 
-void InstallSound(Engine& engine) {
+// Opening the sound device takes about a tenth of a second, so it runs on a thread beside the
+// renderer's start-up and is taken in just before the first frame (no sound can have started).
+struct SoundOpening {
+    std::unique_ptr<SdlMixerBackend> device;
     std::string error;
-    auto device = SdlMixerBackend::Open(engine.log(), engine.resources().assetSource(), &error);
-    if (!device) {
-        engine.log().Warning("No sound device (" + error + "); playing silently");
+};
+
+std::future<SoundOpening> OpenSoundAsync(Engine& engine) {
+    Log* log = &engine.log();  // kept by the device for later, not used while opening
+    return std::async(std::launch::async, [log, assets = engine.resources().assetSource()] {
+        SoundOpening s;
+        s.device = SdlMixerBackend::Open(*log, assets, &s.error);
+        return s;
+    });
+}
+
+void InstallSound(Engine& engine, std::future<SoundOpening>& opening) {
+    SoundOpening s = opening.get();
+    if (!s.device) {
+        engine.log().Warning("No sound device (" + s.error + "); playing silently");
         return;
     }
-    engine.service<Audio>().set_backend(std::move(device));
+    engine.service<Audio>().set_backend(std::move(s.device));
 }
 
 }  // namespace
@@ -60,14 +77,16 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     }
     ApplyScreenSize(engine, *window);
     engine.service<Screen>().set_dpi(window->dpi());
+    std::future<SoundOpening> sound = OpenSoundAsync(engine);
 
     GlRenderer& renderer = engine.service<GlRenderer>();
     if (!renderer.Start(window->gles(), &error)) {
         std::fprintf(stderr, "ironfold: the renderer cannot start: %s\n", error.c_str());
+        if (auto s = sound.get(); s.device) s.device.reset();
         return 1;
     }
     DeviceInput devices(engine, *window);
-    InstallSound(engine);
+    InstallSound(engine, sound);
     // Links go to the system's opener, which SDL starts directly (no shell sees the link).
     engine.application().set_linkOpener([&engine](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine.log().Warning("The link could not be opened: " + url);
@@ -79,7 +98,9 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     bool drewFrame = false;
     auto last = Clock::now();
     const bool pace = hooks.pace && !window->vsync();
+    app::FrameTimes& times = engine.service<app::FrameTimes>();
     while (!LimitReached(engine, o)) {
+        const auto frameStart = Clock::now();
         if (hooks.beforeFrame) hooks.beforeFrame(engine, *window, frame);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -112,6 +133,8 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
             }
         }
         window->Swap();
+        times.Record(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
+                     engine.scenes().activeSceneName());
         ++frame;
         if (pace) {
             const auto due =

@@ -2,6 +2,8 @@
 // navigation-mesh bake of the largest level, and a frame of 50 agents walking waypoint loops.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -109,7 +111,16 @@ struct LargestLevel {
         static LargestLevel l = Load();
         return l;
     }
-    static LargestLevel Load() {
+    // Every level of the catalogue the same way, for a figure each.
+    static std::vector<LargestLevel>& All() {
+        static std::vector<LargestLevel> all = [] {
+            std::vector<LargestLevel> out;
+            Load(&out);
+            return out;
+        }();
+        return all;
+    }
+    static LargestLevel Load(std::vector<LargestLevel>* every = nullptr) {
         LargestLevel best;
         float bestArea = -1.0f;
         std::ifstream in(std::string(IRONFOLD_ASSETS_DIR) + "/levels.json");
@@ -136,6 +147,14 @@ struct LargestLevel {
                         lo = glm::min(lo, p), hi = glm::max(hi, p);
                     }
                 float area = (hi.x - lo.x + 60) * (hi.z - lo.z + 60);
+                if (every) {
+                    LargestLevel one;
+                    one.name = lv.value("name", std::string("?"));
+                    one.boxes = boxes;
+                    one.lo = lo, one.hi = hi;
+                    one.Finish();
+                    every->push_back(std::move(one));
+                }
                 if (area > bestArea) {
                     bestArea = area;
                     best.name = lv.value("name", std::string("?"));
@@ -144,12 +163,15 @@ struct LargestLevel {
                 }
             }
         }
-        best.lo -= glm::vec3(30, 0, 30);
-        best.hi += glm::vec3(30, 0, 30);
-        glm::vec3 c = (best.lo + best.hi) * 0.5f, ext = best.hi - best.lo;
-        best.sources.AddBox({c.x, -0.5f, c.z}, {ext.x, 1, ext.z});
-        for (auto& [p, sz] : best.boxes) best.sources.AddBox(p, sz);
+        best.Finish();
         return best;
+    }
+    void Finish() {
+        lo -= glm::vec3(30, 0, 30);
+        hi += glm::vec3(30, 0, 30);
+        glm::vec3 c = (lo + hi) * 0.5f, ext = hi - lo;
+        sources.AddBox({c.x, -0.5f, c.z}, {ext.x, 1, ext.z});
+        for (auto& [p, sz] : boxes) sources.AddBox(p, sz);
     }
 };
 
@@ -258,6 +280,25 @@ int main(int argc, char** argv) {
         std::printf("figure navmesh_build_largest_level %.2f ms\n", s["BM_NavMeshBuildLargestLevel"] * 1e3);
     if (has("BM_Agents50Frame"))
         std::printf("figure agents_50_frame %.1f us\n", s["BM_Agents50Frame"] * 1e6);
+    // One bake per level, the best of three (the machine is shared).
+    int index = 0;
+    for (LargestLevel& level : LargestLevel::All()) {
+        ++index;
+        double best = INFINITY;
+        int polys = 0, tiles = 0;
+        for (int r = 0; r < 3; ++r) {
+            auto t0 = std::chrono::steady_clock::now();
+            auto mesh = NavMesh::Build(level.sources, {});
+            auto t1 = std::chrono::steady_clock::now();
+            if (!mesh) break;
+            polys = mesh->polygonCount(), tiles = mesh->tileCount();
+            best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        }
+        glm::vec3 ext = level.hi - level.lo;
+        std::printf("# level %d %s: %.0f x %.0f m, %d tiles, %d polygons\n", index, level.name.c_str(), ext.x, ext.z,
+                    tiles, polys);
+        std::printf("figure navmesh_build_level_%d %.2f ms\n", index, best);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -16,6 +16,7 @@ namespace engine::app {
 
 class FrameTimes : public Service {
 public:
+    static constexpr int kRank = service_rank::FrameTimes;
     explicit FrameTimes(Engine& engine) : Service(engine) {}
 
     // One line per frame from now on: "FRAME MILLISECONDS SCENE". False when it cannot be opened.

@@ -23,6 +23,8 @@ constexpr int RenderWorld = 700;      // particles advance before the frame is d
 // Add-ons and the game sit between the engine and the renderer.
 constexpr int Plugin = 1000;
 constexpr int Game = 2000;
+// The runner's record of frame times: no phases of its own.
+constexpr int FrameTimes = 8500;
 // The window's renderer draws last, after every service has had its say.
 constexpr int Renderer = 9000;
 }  // namespace service_rank

@@ -27,6 +27,7 @@
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
+#include "game/scenes/GamePlayControls.h"
 
 namespace game {
 
@@ -130,8 +131,9 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
     canvasObj->AddComponent<engine::Canvas>();
     auto* tutorial = canvasObj->AddComponent<GameTutorial>();
 
+    // In the middle of the screen, clear of the stick and the buttons under the thumbs.
     GameObject* panel =
-        Panel(e, "MsgPanel", canvasObj, Anchor::Bottom, {0.0f, 200.0f}, {1200.0f, 300.0f}, kPanelColour)->gameObject();
+        Panel(e, "MsgPanel", canvasObj, Anchor::Center, {0.0f, 60.0f}, {1000.0f, 300.0f}, kPanelColour)->gameObject();
     panel->SetActive(false);
     tutorial->MsgPanel = panel;
 
@@ -140,7 +142,7 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
         GameObject* msg = Widget(e, "TutorialMsg" + std::to_string(number), panel);
         msg->GetComponent<engine::RectTransform>()->Stretch();
         Label(e, "TutorialText" + std::to_string(number), msg, messages[i], 44, Anchor::Top, {0.0f, -90.0f},
-              {1100.0f, 140.0f});
+              {940.0f, 140.0f});
         engine::Button* ok = MakeButton(e, "TutorialOkBtn" + std::to_string(number), msg, "GOT IT", Anchor::Bottom,
                                         {0.0f, 70.0f}, {300.0f, 90.0f}, kButtonColour, kButtonText);
         ok->onClick.AddBinding(tutorial, "ShowInstruction", engine::Value(number));
@@ -273,10 +275,13 @@ void BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, Game
     ShowOnClick(helpBtn, help, true);
     helpBtn->onClick.AddBinding(&c, "StorePlay");
 
-    // For a robot that got stuck: back to the level's start.
-    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::BottomRight, {-150.0f, 80.0f}, {240.0f, 90.0f}, kButtonColour,
+    // For a robot that got stuck: back to the level's start. Under the timer, away from the
+    // thumbs' controls.
+    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::Top, {0.0f, -165.0f}, {240.0f, 80.0f}, kButtonColour,
                kButtonText)
         ->onClick.AddBinding(&c, "RepositionPlayer");
+
+    BuildGamePlayControls(hud, c);
 }
 
 GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameController& c) {

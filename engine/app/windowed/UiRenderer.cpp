@@ -3,10 +3,13 @@
 #include <functional>
 
 #include "engine/app/windowed/FillShape.h"
+#include "engine/app/windowed/MapViewShapes.h"
 #include "engine/app/windowed/TextureCache.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MapView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -124,6 +127,8 @@ void UiRenderer::Draw(glm::ivec2 screen) {
                         DrawImage(*image, t);
                     else if (auto* text = dynamic_cast<Text*>(graphic))
                         DrawText(*text, t);
+                    else if (auto* map = dynamic_cast<MapView*>(graphic))
+                        DrawMapView(*map);
                 }
             });
         }
@@ -176,6 +181,18 @@ void UiRenderer::DrawImage(const Image& image, glm::vec4 tint) {
     }
     batch_.SetImage(tex.id);
     batch_.Fan(v.data(), v.size());
+}
+
+void UiRenderer::DrawMapView(const MapView& view) {
+    const glm::mat4 m = view.transform()->localToWorldMatrix();
+    batch_.SetImage(textures_.white().id);
+    std::vector<Vertex2D> v;
+    for (const MapPolygon& poly : MapViewShapes(view, CanvasGroup::AlphaOf(*view.gameObject()))) {
+        if (poly.points.size() < 3) continue;
+        v.clear();
+        for (glm::vec2 p : poly.points) v.push_back({ToScreen(m, p), {0.0f, 0.0f}, poly.color, float(Paint::Image)});
+        batch_.Fan(v.data(), v.size());
+    }
 }
 
 void UiRenderer::DrawText(const Text& text, glm::vec4 tint) {

@@ -18,6 +18,7 @@ namespace engine {
 class Engine;
 class Graphic;
 class Image;
+class MapView;
 class Text;
 }  // namespace engine
 
@@ -51,6 +52,7 @@ private:
 
     void DrawImage(const Image& image, glm::vec4 tint);
     void DrawText(const Text& text, glm::vec4 tint);
+    void DrawMapView(const MapView& view);
     FontSet FontsFor(const std::string& name);
     FontEntry* LoadFont(const std::string& name);
     FontEntry* EntryOf(const Font* font);

@@ -1,0 +1,112 @@
+// The on-screen controls and the minimap of the gameplay HUD: where they sit on a phone held in
+// landscape, and that a pointer can use them.
+#include <cmath>
+
+#include "GameplayFixture.h"
+#include "engine/input/Input.h"
+#include "engine/ui/MapView.h"
+#include "engine/ui/RectTransform.h"
+#include "plugins/controls/HoldButton.h"
+#include "plugins/controls/Joystick.h"
+#include "plugins/minimap/Minimap.h"
+
+using gameplaytest::GameplayTest;
+using gameplaytest::kFrame;
+
+namespace {
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+struct HudControlsTest : GameplayTest {
+    engine::Rect RectOf(const std::string& name) {
+        engine::GameObject* g = Any(name);
+        EXPECT_NE(g, nullptr) << name;
+        return g ? g->GetComponent<engine::RectTransform>()->screenRect() : engine::Rect{};
+    }
+    // Past the briefing and the first tutorial message, as a player would be.
+    void StartPlaying() {
+        Play(1);
+        Any("StartingPanel")->SetActive(false);
+        if (engine::GameObject* tutorial = Any("TutorialCanvas")) tutorial->SetActive(false);
+        e->Step(kFrame);
+    }
+};
+
+TEST_F(HudControlsTest, ThumbControlsSitInReachAndNothingCoversAnother) {
+    Play(1);
+    const float width = 1920.0f, height = 1080.0f;
+    const char* thumbs[] = {"MoveStick", "JumpBtn", "FireBtn", "AimBtn"};
+    const char* others[] = {"Minimap", "PauseBtn", "HelpBtn", "DhumDhum", "RepositionBtn", "StoreBtn",
+                            "CoinsHud", "Timer", "CurrentLevelTxt", "MsgPanel"};
+    std::vector<std::pair<std::string, engine::Rect>> all;
+    for (const char* n : thumbs) all.emplace_back(n, RectOf(n));
+    for (const char* n : others) all.emplace_back(n, RectOf(n));
+    for (auto& [name, r] : all) {
+        EXPECT_GE(r.x, 0.0f) << name;
+        EXPECT_GE(r.y, 0.0f) << name;
+        EXPECT_LE(r.x + r.width, width) << name;
+        EXPECT_LE(r.y + r.height, height) << name;
+    }
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(Overlap(all[i].second, all[j].second)) << all[i].first << " and " << all[j].first;
+
+    // Thumbs' reach: the stick within 450 units of the lower-left corner, the buttons within 600 of
+    // the lower-right one; every button big enough for a thumb.
+    const glm::vec2 stick = RectOf("MoveStick").center();
+    EXPECT_LE(glm::length(stick), 450.0f);
+    for (const char* n : {"JumpBtn", "FireBtn", "AimBtn"}) {
+        const engine::Rect r = RectOf(n);
+        EXPECT_LE(glm::length(r.center() - glm::vec2(width, 0.0f)), 600.0f) << n;
+        EXPECT_GE(std::min(r.width, r.height), 150.0f) << n;
+    }
+
+    // The look area lies under everything else and leaves the stick's side free.
+    const engine::Rect look = RectOf("TouchPannal");
+    EXPECT_GT(look.x, stick.x + 170.0f);
+}
+
+TEST_F(HudControlsTest, TheMouseAndFingersPressTheControlsInTheLevel) {
+    StartPlaying();
+    engine::Input& input = e->service<engine::Input>();
+    const glm::vec2 jump = RectOf("JumpBtn").center();
+    input.QueuePointer(jump);
+    input.QueueMouseButton(0, true);
+    e->Step(kFrame);
+    EXPECT_TRUE(input.GetButton("Jump"));
+    input.QueueMouseButton(0, false);
+    e->Step(kFrame);
+    EXPECT_FALSE(input.GetButton("Jump"));
+
+    // Steering with one thumb while the other fires.
+    const glm::vec2 stick = RectOf("MoveStick").center();
+    input.QueueTouch(1, stick, engine::TouchPhase::Began);
+    input.QueueTouch(2, RectOf("FireBtn").center(), engine::TouchPhase::Began);
+    e->Step(kFrame);
+    input.QueueTouch(1, stick + glm::vec2(0.0f, 300.0f), engine::TouchPhase::Moved);
+    e->Step(kFrame);
+    EXPECT_FLOAT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+    EXPECT_TRUE(input.GetButton("FireBullets"));
+    input.QueueTouch(2, RectOf("FireBtn").center(), engine::TouchPhase::Ended);
+    e->Step(kFrame);
+    EXPECT_FALSE(input.GetButton("FireBullets"));
+    EXPECT_FLOAT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+}
+
+TEST_F(HudControlsTest, TheMapCentresOnThePlayerAndShowsTheFinishPoint) {
+    StartPlaying();
+    auto* map = Widget<plugins::Minimap>("Minimap");
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->target(), nullptr);
+    EXPECT_EQ(map->target()->tag, "Player");
+    auto* view = Widget<engine::MapView>("Minimap");
+    int finishPoints = 0;
+    for (const engine::MapMark& m : view->marks)
+        if (m.shape == engine::MapMarkShape::Square) ++finishPoints;
+    EXPECT_EQ(finishPoints, 1);  // only the level's live finish point
+    EXPECT_NE(view->FindMark(plugins::Minimap::kTargetMark), nullptr);
+}
+
+}  // namespace

@@ -9,8 +9,6 @@
 
 namespace plugins {
 
-SmoothLook::SmoothLook() { Bind("Reset", &SmoothLook::Reset); }
-
 void SmoothLook::Reset() {
     base_ = transform()->rotation();
     yaw_ = pitch_ = shownYaw_ = shownPitch_ = 0.0f;

@@ -21,6 +21,7 @@ namespace plugins {
 
 class SmoothLook : public engine::Behaviour {
     ENGINE_TYPE(SmoothLook)
+    ENGINE_OPERATIONS(SmoothLook, Reset)
 public:
     std::string xAxis = "Mouse X";
     std::string yAxis = "Mouse Y";
@@ -30,7 +31,6 @@ public:
     float maximumPitch = 60.0f;
     float smoothTime = 0.05f;
 
-    SmoothLook();
     void Reset();
 
     float yaw() const { return yaw_; }

@@ -7,12 +7,6 @@
 
 namespace plugins {
 
-Health::Health() {
-    Bind("DamageGot", &Health::DamageGot);
-    Bind("ChangeHealth", &Health::ChangeHealth);
-    Bind("SetCurrentHealth", &Health::SetCurrentHealth);
-}
-
 int Health::AddDeadListener(DeadListener fn) {
     deadListeners_.push_back({++lastListener_, std::move(fn)});
     return lastListener_;

@@ -34,6 +34,7 @@ namespace plugins {
 
 class Health : public engine::Behaviour {
     ENGINE_TYPE(Health)
+    ENGINE_OPERATIONS(Health, DamageGot, ChangeHealth, SetCurrentHealth)
 public:
     int maxHealth = 100;
     engine::Ref<engine::Image> healthBar;
@@ -47,7 +48,6 @@ public:
     int AddDeadListener(DeadListener fn);
     void RemoveDeadListener(int id);
 
-    Health();
 
     float currentHealth() const { return currentHealth_; }
     bool dead() const { return dead_; }

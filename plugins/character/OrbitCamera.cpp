@@ -10,8 +10,6 @@
 
 namespace plugins {
 
-OrbitCamera::OrbitCamera() { Bind("Init", &OrbitCamera::Init); }
-
 void OrbitCamera::Awake() {
     pitch_ = defaultPitch;
     distance_ = shown_ = defaultDistance;

@@ -24,6 +24,7 @@ namespace plugins {
 
 class OrbitCamera : public engine::Behaviour {
     ENGINE_TYPE(OrbitCamera)
+    ENGINE_OPERATIONS(OrbitCamera, Init)
 public:
     engine::Ref<engine::Transform> target;
     float targetHeight = 1.6f;
@@ -39,7 +40,6 @@ public:
     float collisionRadius = 0.25f;
     unsigned obstacleMask = 1u << 0;  // scenery on the default layer; actors do not block
 
-    OrbitCamera();
     void Init();
 
     float yaw() const { return yaw_; }

@@ -12,6 +12,8 @@ namespace plugins {
 
 class TouchAxes : public engine::Service {
 public:
+    static constexpr int kRank = engine::service_rank::Plugin + 30;
+
     explicit TouchAxes(engine::Engine& engine) : Service(engine) {}
 
     // Adds `amount` to the axis for the rest of this frame.

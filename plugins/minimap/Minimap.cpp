@@ -48,8 +48,6 @@ const char* MinimapItemKindName(MinimapItemKind kind) {
     return "?";
 }
 
-Minimap::Minimap() { Bind("Refresh", &Minimap::Refresh); }
-
 engine::GameObject* Minimap::target() const {
     if (engine::GameObject* t = target_.get()) return t;
     return targetTag.empty() ? nullptr : engine().FindWithTag(targetTag);

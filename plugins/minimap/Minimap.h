@@ -30,6 +30,7 @@ const char* MinimapItemKindName(MinimapItemKind kind);
 
 class Minimap : public engine::Behaviour {
     ENGINE_TYPE(Minimap)
+    ENGINE_OPERATIONS(Minimap, Refresh)
 public:
     static constexpr int kTargetMark = 0;  // mark id of the middle arrow
 
@@ -39,7 +40,6 @@ public:
     float iconSize = 26.0f;
     std::string targetTag;
 
-    Minimap();
 
     // The target set, or else the tagged object followed.
     engine::GameObject* target() const;

@@ -99,7 +99,7 @@ bool AdSettings::Read(std::string_view text, AdSettings& out, std::vector<std::s
         const Json j = engine::data::Parse(text);
         Reader r(j, "", [&](const std::string& w) { warnings.push_back(w); });
         r.AllowOnly({"sequences", "banner", "accounts", "isRewardedUsed", "videoRewardedPlacement", "crossPromotion",
-                     "sandbox"});
+                     "nativeAds", "testButtons", "sandbox"});
         ReadSequences(r, read);
         if (r.Has("banner")) ReadBanner(r.Object("banner"), read);
         if (r.Has("accounts")) ReadAccounts(r.Object("accounts"), read);
@@ -110,6 +110,15 @@ bool AdSettings::Read(std::string_view text, AdSettings& out, std::vector<std::s
             c.AllowOnly({"storePagePrefix"});
             read.storePagePrefix = c.Text("storePagePrefix", read.storePagePrefix);
         }
+        if (r.Has("nativeAds")) {
+            Reader n = r.Object("nativeAds");
+            for (auto it = n.json().begin(); it != n.json().end(); ++it) {
+                if (it.key() == "comment") continue;
+                read.nativeAds[it.key()] = n.Choice<std::string>(
+                    it.key().c_str(), "", {{"NativeAdScene", "NativeAdScene"}, {"NativeBannerAdScene", "NativeBannerAdScene"}});
+            }
+        }
+        read.testButtons = r.Bool("testButtons", read.testButtons);
         if (r.Has("sandbox")) plugins::ReadSandboxSettings(r.Object("sandbox"), read.sandbox);
     } catch (const BadValue& e) {
         errors.push_back(e.what());

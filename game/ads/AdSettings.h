@@ -10,12 +10,15 @@
 //     "isRewardedUsed": false,
 //     "videoRewardedPlacement": "rewardedVideo",
 //     "crossPromotion": { "storePagePrefix": "market://details?id=" },
+//     "nativeAds": { "MainMenu": "NativeBannerAdScene" },    scene -> native panel shown there
+//     "testButtons": false,                                  the four sequence test buttons
 //     "sandbox": { ... see plugins/adnetworks/SandboxSettings.h ... } }
 //
 // A member left out keeps the default below ("failOver" EMPTY, "skipFirst" true, as a new
 // sequence has them). Any error (bad JSON, a wrong type, an unknown network name, an "id" that is
 // not the entry's position) makes the whole file unusable: the reader lists every error, and the
 // game then runs without ads rather than with half a configuration.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,10 @@ public:
     bool isRewardedUsed = false;
     std::string videoRewardedPlacement = "rewardedVideo";
     std::string storePagePrefix = "market://details?id=";
+    // Scene name -> "NativeAdScene" or "NativeBannerAdScene": the native panel that scene shows.
+    std::map<std::string, std::string> nativeAds;
+    // The main menu offers the test buttons that walk sequences 0 to 3 (a tester's setting).
+    bool testButtons = false;
     plugins::SandboxSettings sandbox;
 
     // Settings of a game without ads: no sequences, no banner, networks that never fill.

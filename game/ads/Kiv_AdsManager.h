@@ -1,6 +1,7 @@
 #pragma once
-// A static front for ad requests by scene; every operation is empty and nothing calls them: the
-// game asks AdManager::Instance() directly.
+// A static front for ad requests by scene: each operation hands the request to the live ad manager
+// (AdManager::Instance()) and does nothing when there is none. The scene name says who asked; it
+// is only logged.
 #include <string>
 
 namespace game {

@@ -43,7 +43,10 @@ void Kiv_CrossPromotion::Start() {
         engine().log().Warning("Cross promotion: RepeatRate must be above 0 seconds; using 5");
         rate = 5.0f;
     }
-    InvokeRepeating("RepeatPromo", kFirstChangeSeconds, rate);
+    if (RealTime)
+        StartRoutine(CycleOnRealTime(rate));
+    else
+        InvokeRepeating("RepeatPromo", kFirstChangeSeconds, rate);
     show(PromotionPanel, true);
     show(FramePanel, PromoType == Promo::Frame);
     show(BannerPanel, PromoType == Promo::Banner);
@@ -115,7 +118,18 @@ void Kiv_CrossPromotion::RepeatPromo() {
         promoName = G.Name;
     }
     promoLink = ads::Settings(engine()).storePagePrefix + G.BundleID;
+    engine().log().Info("Cross promotion: showing " + G.Name + " (" + G.BundleID + ")");
     index = index == static_cast<int>(PromoGames.size()) - 1 ? 0 : index + 1;
+}
+
+engine::Routine Kiv_CrossPromotion::CycleOnRealTime(float rate) {
+    engine::WaitForSecondsRealtime first{kFirstChangeSeconds};
+    co_await first;
+    while (true) {
+        RepeatPromo();
+        engine::WaitForSecondsRealtime next{rate};
+        co_await next;
+    }
 }
 
 void Kiv_CrossPromotion::OpenPromoGame() {

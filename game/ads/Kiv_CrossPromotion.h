@@ -3,7 +3,8 @@
 // (by the first promotion that starts; later ones reuse it whatever their developer), and the
 // panel cycles through it in order, one game every RepeatRate seconds after a first change at one
 // second, showing the game's icon (and its name in the banner layout). The panel's button opens
-// the store page of the game on display; before the first change it opens nothing.
+// the store page of the game on display; before the first change it opens nothing. Every change is
+// logged ("Cross promotion: showing NAME (BUNDLE ID)").
 //
 // Lists are XML text resources at CrossPromotion/Developers/<developer>: the document's last
 // top-level element holds one element per game, each with "name", "bundleid" and "appid" children.
@@ -17,6 +18,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Developers.h"
@@ -41,6 +43,9 @@ public:
     engine::Ref<engine::Image> Icon_banner;
     engine::Ref<engine::Image> Icon_frame;
     engine::Ref<engine::Text> Name_banner;
+    // Cycle on real time rather than game time: for panels shown while the game is frozen (a
+    // level's outcome), where a game-time timer would never fire.
+    bool RealTime = false;
 
     static constexpr float kFirstChangeSeconds = 1.0f;
 
@@ -61,6 +66,7 @@ private:
     void GetGames();
     void RepeatPromo();
     static bool IsSafeBundleID(const std::string& id);
+    engine::Routine CycleOnRealTime(float rate);
 
     std::string DeveloperFile;
     static bool Initialized;

@@ -1,5 +1,7 @@
 #include "game/ads/Kiv_OfferWall.h"
 
+#include "engine/core/Engine.h"
+#include "game/ads/AdManager.h"
 #include "game/session/GameManager.h"
 
 namespace game {
@@ -10,10 +12,21 @@ void Kiv_OfferWall::Start() {
     if (OfferWall && !GameManager::Instance().SessionAd) StartRoutine(OfferLater());
 }
 
-// The moment an offer would be made; what to offer is not decided yet, so the panel stays hidden.
-engine::Routine Kiv_OfferWall::OfferLater() { co_await engine::WaitForSeconds{kOfferDelaySeconds}; }
+engine::Routine Kiv_OfferWall::OfferLater() {
+    co_await engine::WaitForSeconds{kOfferDelaySeconds};
+    if (!EnabeOfferWall || GameManager::Instance().SessionAd) co_return;
+    if (engine::GameObject* panel = OfferWall.get()) panel->SetActive(true);
+}
 
-void Kiv_OfferWall::ShowRewardedVideo() {}
+void Kiv_OfferWall::ShowRewardedVideo() {
+    if (AdManager* m = AdManager::Instance())
+        m->ShowSequence(SequenceID);
+    else
+        engine().log().Warning("Offer: no ad manager in the loaded scenes");
+    RewardedVideoCompleted();
+}
+
+void Kiv_OfferWall::Decline() { RewardedVideoCompleted(); }
 
 void Kiv_OfferWall::RewardedVideoCompleted() {
     GameManager::Instance().SessionAd = true;

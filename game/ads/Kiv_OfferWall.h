@@ -1,7 +1,9 @@
 #pragma once
-// The rewarded-video offer panel. It starts hidden and nothing in the game shows it yet: its watch
-// button does nothing, and the completion step (mark the session's ad as taken, hide the panel)
-// has no caller. The coins of a rewarded video come from the ad manager alone.
+// The rewarded-video offer panel: hidden when its scene starts, it offers a video 2 seconds later
+// (when the panel is switched on and no offer was taken this session). The watch button asks the
+// ad manager for sequence SequenceID and takes the offer (the session's ad is marked, the panel
+// hides); its close button takes it too, so the offer is made once a session. The coins of a
+// rewarded video come from the ad manager alone.
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -11,13 +13,13 @@ namespace game {
 
 class Kiv_OfferWall : public engine::Behaviour {
     ENGINE_TYPE(Kiv_OfferWall)
-    ENGINE_OPERATIONS(Kiv_OfferWall, ShowRewardedVideo)
+    ENGINE_OPERATIONS(Kiv_OfferWall, ShowRewardedVideo, Decline)
 public:
 
     // --- editor values ---
-    bool EnabeOfferWall = false;  // read by no operation
+    bool EnabeOfferWall = false;  // the offer is made at all
     engine::Ref<engine::GameObject> OfferWall;
-    int SequenceID = 0;  // read by no operation
+    int SequenceID = 4;  // the sequence the watch button asks for
 
     static constexpr double kOfferDelaySeconds = 2.0;
 
@@ -25,6 +27,8 @@ public:
 
     // Bound to the panel's watch button.
     void ShowRewardedVideo();
+    // Bound to the panel's close button.
+    void Decline();
 
 private:
     void RewardedVideoCompleted();

@@ -1,3 +1,4 @@
+#include "game/ads/BannerSpot.h"
 #include "game/scenes/GamePlayScene.h"
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/scenes/PromotionPanel.h"
 #include "game/scenes/StorePanel.h"
 #include "game/session/AutoType.h"
 #include "game/session/GameTutorial.h"
@@ -377,11 +379,13 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
                kButtonText)
         ->onClick.AddBinding(&c, "NextLevel");
     OutcomeButtons(e, complete, "Complete", c, -210.0f);
+    BuildCrossPromotion(e, "Complete", complete, Promo::Frame, Anchor::Right, {-80.0f, 0.0f}, true);
     d.LevelComplete = complete;
 
     GameObject* final = Cover(e, "FinalComplete", canvas, kPanelColour)->gameObject();
     Label(e, "FinalTitle", final, "VICTORY! THE WAR IS OVER", 96, Anchor::Top, {0.0f, -200.0f}, {1500.0f, 140.0f});
     OutcomeButtons(e, final, "Final", c, -210.0f);
+    BuildCrossPromotion(e, "Final", final, Promo::Frame, Anchor::Right, {-80.0f, 0.0f}, true);
     d.FinalComplete = final;
 
     GameObject* rewardPanel =
@@ -399,6 +403,7 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     c.ReasonIcon = icon;
     c.ReasonText = Label(e, "ReasonText", failed, "", 60, Anchor::Center, {0.0f, -40.0f}, {1200.0f, 110.0f});
     OutcomeButtons(e, failed, "Failed", c, -210.0f);
+    BuildCrossPromotion(e, "Failed", failed, Promo::Frame, Anchor::Right, {-80.0f, 0.0f}, true);
     d.LevelFailed = failed;
 
     GameObject* loading = Cover(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
@@ -430,6 +435,7 @@ void GamePlayScene::Build(engine::Engine& e) {
     Built b;
     GameObject* controllerObj = e.CreateGameObject("GameController");
     controllerObj->tag = "GameController";
+    controllerObj->AddComponent<BannerSpot>()->ShowBanner = false;  // it would cover the timer
     b.controller = controllerObj->AddComponent<Kiv_GameController>();
     b.demo = controllerObj->AddComponent<KivDemo>();
     Kiv_GameController& c = *b.controller;

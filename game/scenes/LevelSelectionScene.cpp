@@ -1,3 +1,4 @@
+#include "game/ads/BannerSpot.h"
 #include "game/scenes/LevelSelectionScene.h"
 
 #include <cmath>
@@ -91,7 +92,8 @@ void BuildLevelSelectionScene(engine::Engine& e) {
     click->playOnAwake = false;
 
     GameObject* canvas = MakeCanvas(e, "LevelSelectionCanvas");
-    engine::Text* title = Label(e, "Title", canvas, "CHOOSE A MISSION", 80, Anchor::Top, {0, -40}, {1200, 120});
+    // Below the banner's strip at the top.
+    engine::Text* title = Label(e, "Title", canvas, "CHOOSE A MISSION", 80, Anchor::Top, {0, -110}, {1200, 120});
     title->fontStyle = engine::FontStyle::Bold;
 
     // The panel has no graphic of its own, so the map under it can be dragged between the buttons.
@@ -118,6 +120,7 @@ void BuildLevelSelectionScene(engine::Engine& e) {
     engine::Image* fill = MakeBar(e, "LoadingBar", loading, Anchor::Center, {0, -60}, {1100, 50});
 
     GameObject* controllerObj = e.CreateGameObject("LevelSelectionController");
+    controllerObj->AddComponent<BannerSpot>();
     auto* controller = controllerObj->AddComponent<Kiv_LevelSelection>();
     controller->PreviousScene = Scenes::MainMenu;
     controller->NextScene = Scenes::PlayerSelection;

@@ -1,3 +1,4 @@
+#include "game/ads/BannerSpot.h"
 #include "game/scenes/MainMenuScene.h"
 
 #include "engine/audio/AudioSource.h"
@@ -5,9 +6,13 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "game/ads/AdsConfig.h"
+#include "game/ads/Testing.h"
 #include "game/menus/Kiv_MainMenu.h"
 #include "game/menus/StudioLinks.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/scenes/NativeAdSlot.h"
+#include "game/scenes/PromotionPanel.h"
 
 namespace game {
 
@@ -34,6 +39,7 @@ void BuildMainMenuScene(engine::Engine& e) {
     camera->AddComponent<engine::Camera>()->clearFlags = engine::CameraClearFlags::SolidColor;
 
     engine::GameObject* controllerObj = e.CreateGameObject("MainMenuController");
+    controllerObj->AddComponent<BannerSpot>();
     auto* menu = controllerObj->AddComponent<Kiv_MainMenu>();
     menu->NextScene = Scenes::LevelSelection;
     const StudioLinks links = StudioLinks::Load(e);
@@ -62,8 +68,9 @@ void BuildMainMenuScene(engine::Engine& e) {
          "MoreFunBtn");
     bind(MakeButton(e, "PrivacyBtn", canvas, "Privacy", Anchor::Bottom, {-180, 50}, {320, 100}, kQuiet), "Privacy");
     bind(MakeButton(e, "TermsBtn", canvas, "Terms", Anchor::Bottom, {180, 50}, {320, 100}, kQuiet), "Terms");
-    bind(MakeButton(e, "ResetBtn", canvas, "Reset progress", Anchor::BottomRight, {-40, 50}, {320, 100}, kQuiet),
-         "ResetSaveData");
+    // Resetting asks first: it cannot be undone.
+    engine::Button* reset =
+        MakeButton(e, "ResetBtn", canvas, "Reset progress", Anchor::BottomRight, {-40, 50}, {320, 100}, kQuiet);
 
     // Round buttons in the top corners.
     engine::Button* rate = MakeButton(e, "RateBtn", canvas, "Rate us", Anchor::TopRight, {-40, -40}, {280, 110});
@@ -95,6 +102,35 @@ void BuildMainMenuScene(engine::Engine& e) {
     engine::Button* accept = MakeButton(e, "AcceptBtn", consentWindow, "Accept", Anchor::Bottom, {0, 50}, {420, 120});
     bind(accept, "Accept");
     ShowOnClick(accept, consent, false);
+
+    // The studio's other games, cycling on the right; a native ad on the left when the ad
+    // settings name one for this screen.
+    BuildCrossPromotion(e, "", canvas, Promo::Banner, Anchor::Right, {-60, -40});
+    PlaceNativeAd(e, "MainMenu", canvas, Anchor::Left, {60, -40});
+    if (ads::Settings(e).testButtons) {
+        // A tester's row: walk the ad sequences 0 to 3 by hand.
+        auto* testing = controllerObj->AddComponent<Testing>();
+        const char* ops[] = {"ShowAd1", "ShowAd2", "ShowAd3", "ShowAd4"};
+        for (int i = 0; i < 4; ++i)
+            MakeButton(e, std::string("TestAd") + std::to_string(i + 1) + "Btn", canvas,
+                       "Ad " + std::to_string(i), Anchor::Bottom, {-300.0f + 200.0f * float(i), 190}, {180, 70},
+                       kQuiet)
+                ->onClick.AddBinding(testing, ops[i]);
+    }
+
+    engine::GameObject* resetDialogue = Cover(e, "ResetDialogue", canvas)->gameObject();
+    engine::GameObject* resetWindow =
+        Panel(e, "ResetWindow", resetDialogue, Anchor::Center, {0, 0}, {1100, 560})->gameObject();
+    Label(e, "ResetText", resetWindow, "Reset all progress?\nLevels, robots and coins are lost for good.", 52,
+          Anchor::Center, {0, 90}, {1000, 240});
+    engine::Button* resetYes =
+        MakeButton(e, "ResetYesBtn", resetWindow, "Reset", Anchor::Bottom, {-220, 90}, {340, 120});
+    bind(resetYes, "ResetSaveData");
+    ShowOnClick(resetYes, resetDialogue, false);
+    ShowOnClick(MakeButton(e, "ResetNoBtn", resetWindow, "Keep", Anchor::Bottom, {220, 90}, {340, 120}, kQuiet),
+                resetDialogue, false);
+    ShowOnClick(reset, resetDialogue, true);
+    resetDialogue->SetActive(false);
 
     // Quit dialog, over everything.
     engine::GameObject* exitDialogue = Cover(e, "ExitDialogue", canvas)->gameObject();

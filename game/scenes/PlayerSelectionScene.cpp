@@ -1,3 +1,4 @@
+#include "game/ads/BannerSpot.h"
 #include "game/scenes/PlayerSelectionScene.h"
 
 #include <memory>
@@ -82,6 +83,7 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     Part(e, "Platform", stand, engine::MeshShape::Cylinder, {0, -0.1f, 0}, {2.4f, 0.2f, 2.4f}, standPaint);
 
     GameObject* controllerObj = e.CreateGameObject("PlayerSelectionController");
+    controllerObj->AddComponent<BannerSpot>();
     auto* screen = controllerObj->AddComponent<Kiv_PlayerSelection>();
     screen->PreviousScene = Scenes::LevelSelection;
     screen->NextScene = Scenes::GamePlay;

@@ -252,9 +252,9 @@ void SandboxScreenView::SyncBanner(AdNetworks& networks) {
     rect->sizeDelta = place.size;
     rect->set_anchoredPosition({0, 0});
     if (auto* label = bannerLabel_.get()) {
-        label->text = "Banner  -  " + b->adUnitId;
+        label->text = b->adUnitId;
         label->GetComponent<engine::RectTransform>()->sizeDelta = {std::max(0.0f, place.size.x - 180), place.size.y};
-        label->fontSize = static_cast<int>(std::min(30.0f, place.size.y * 0.4f));
+        label->fontSize = static_cast<int>(std::min(28.0f, place.size.y * 0.35f));
     }
 }
 

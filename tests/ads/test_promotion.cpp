@@ -16,28 +16,51 @@ namespace {
 using N = AdNetwork;
 using Strings = std::vector<std::string>;
 
-TEST_F(AdsTest, OfferPanelIsHiddenAtStartAndStaysHidden) {
-    Start();
-    engine::GameObject* panel;
-    game::Kiv_OfferWall* offer;
-    {
+TEST_F(AdsTest, OfferPanelOffersAVideoTwoSecondsInOnceASession) {
+    Manager({Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST}),
+             Seq({N::CHARTBOOST})});
+    auto build = [&](bool enabled) {
         engine::Engine::BuildScope scope(*e);
-        panel = e->CreateGameObject("OfferWall");  // active, as left in the editor
-        offer = e->CreateGameObject("Offers")->AddComponent<game::Kiv_OfferWall>();
+        engine::GameObject* panel = e->CreateGameObject("OfferWall");  // active, as left in the editor
+        auto* offer = e->CreateGameObject("Offers")->AddComponent<game::Kiv_OfferWall>();
         offer->OfferWall = panel;
-    }
+        offer->EnabeOfferWall = enabled;
+        return std::pair{panel, offer};
+    };
+    auto [off, offNever] = build(false);
+    auto [panel, offer] = build(true);
     e->Step(1.0 / 60);
     EXPECT_FALSE(panel->activeSelf());
-    offer->ShowRewardedVideo();
-    Run(3.0);
+    Run(1.9);
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_FALSE(game::GameManager::Instance().SessionAd);
-    // The facade is empty: nothing to see, nothing to break.
-    game::Kiv_AdsManager::ShowInterstitial(0, "MainMenu");
+    Run(0.2);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE(off->activeSelf());  // switched off: never offered
+    ASSERT_TRUE(offer->CallOperation("ShowRewardedVideo"));
+    EXPECT_EQ(game::AdManager::Instance()->currentSequence(), 4);
+    EXPECT_TRUE(game::GameManager::Instance().SessionAd);
+    EXPECT_FALSE(panel->activeSelf());
+    // Taken once, it is not offered again this session.
+    auto [again, offerAgain] = build(true);
+    Run(3.0);
+    EXPECT_FALSE(again->activeSelf());
+}
+
+TEST_F(AdsTest, TheFacadeHandsRequestsAndTheBannerToTheManager) {
+    settings.banner = true;
+    settings.bannerSize = game::BannerSize::Banner;
+    game::AdManager* m = Manager({Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST}),
+                                  Seq({N::CHARTBOOST}), Seq({N::CHARTBOOST})});
+    Run(1.0);
+    ASSERT_TRUE(Nets().screen().banner() && Nets().screen().banner()->visible);
+    game::Kiv_AdsManager::ShowInterstitial(2, "GamePlay");
+    EXPECT_EQ(m->currentSequence(), 2);
     game::Kiv_AdsManager::ShowRewardedVideo(4, "PlayerSelection");
-    game::Kiv_AdsManager::ShowBanner(0, "MainMenu");
+    EXPECT_EQ(m->currentSequence(), 4);
     game::Kiv_AdsManager::HideBanner();
-    EXPECT_TRUE(Nets().screen().history().empty());
+    EXPECT_FALSE(Nets().screen().banner()->visible);
+    game::Kiv_AdsManager::ShowBanner(0, "MainMenu");
+    EXPECT_TRUE(Nets().screen().banner()->visible);
 }
 
 TEST_F(AdsTest, TestButtonsWalkSequencesZeroToThree) {

@@ -115,7 +115,7 @@ TEST_F(ScreenViewTest, TheBannerStripFollowsShowAndHideAndATapReachesTheBanner) 
     EXPECT_FALSE(Shown("TestBanner"));  // still loading
     Run(1.0);
     ASSERT_TRUE(Shown("TestBanner"));
-    EXPECT_EQ(TextOf("TestBannerText"), "Banner  -  test-banner");
+    EXPECT_EQ(TextOf("TestBannerText"), "test-banner");
     m->HideBanner();
     e->Step(1.0 / 60);
     EXPECT_FALSE(Shown("TestBanner"));

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "../core/TempDir.h"
 #include "Run.h"
@@ -131,6 +132,29 @@ TEST(MenusRun, AndroidBackKeyInTheMenuOpensTheQuitDialogAndQuitEndsTheRun) {
     EXPECT_FALSE(run.Said("nothing to click")) << run.result.out;
     EXPECT_EQ(run.state["scene"], "MainMenu");
     EXPECT_NEAR(run.state["realtime"].get<double>(), 4.5, 0.05);
+}
+
+TEST(MenusRun, TheMainMenusCrossPromotionCyclesAndOpensTheShownGamesStorePage) {
+    MenusRun run;
+    // Changes at 1, 6 and 11 s after the menu starts; the arrow changes early at 13 s, and the
+    // timer goes on at 16 s.
+    run.Run("12.5 click PromoOpenBtn\n13.0 click PromoNextBtn\n14.0 click PromoOpenBtn\n", 17.5,
+            {"--scene", "MainMenu"});
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    std::vector<std::string> shown, opened;
+    std::istringstream lines(run.result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("info: Cross promotion: showing ", 0) == 0) shown.push_back(line.substr(31));
+        if (line.rfind("info: Opening link ", 0) == 0) opened.push_back(line.substr(19));
+    }
+    const std::vector<std::string> cycle = {
+        "Sky Courier (com.karngames.skycourier)", "Harbour Tug (com.karngames.harbourtug)",
+        "Dune Rally (com.karngames.dunerally)", "Sky Courier (com.karngames.skycourier)",
+        "Harbour Tug (com.karngames.harbourtug)"};
+    EXPECT_EQ(shown, cycle) << run.result.out;
+    const std::vector<std::string> links = {"market://details?id=com.karngames.dunerally",
+                                            "market://details?id=com.karngames.skycourier"};
+    EXPECT_EQ(opened, links) << run.result.out;
 }
 
 }  // namespace

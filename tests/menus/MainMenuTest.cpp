@@ -196,7 +196,16 @@ TEST_F(MainMenuTest, ResetWhileConsentIsHiddenKeepsItHiddenUntilTheNextEntry) {
     WriteFile(d);
     Enter("MainMenu");
     ASSERT_FALSE(Shown("GDPRPanel"));
+    // The reset asks first; keeping the progress changes nothing.
     ASSERT_TRUE(Click("ResetBtn"));
+    EXPECT_TRUE(Shown("ResetDialogue"));
+    ASSERT_TRUE(Click("ResetNoBtn"));
+    EXPECT_FALSE(Shown("ResetDialogue"));
+    EXPECT_EQ(File().Level, 7);
+    EXPECT_EQ(File().Coins, 1234);
+    ASSERT_TRUE(Click("ResetBtn"));
+    ASSERT_TRUE(Click("ResetYesBtn"));
+    EXPECT_FALSE(Shown("ResetDialogue"));
     EXPECT_FALSE(Shown("GDPRPanel"));
     const SaveData file = File();
     EXPECT_FALSE(file.GDPR);

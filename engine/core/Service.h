@@ -20,6 +20,7 @@ constexpr int Physics = 400;          // steps the world and delivers contacts
 constexpr int Navigation = 500;       // moves agents before animators read their speed
 constexpr int AnimationSystem = 600;  // animators advance and deliver root motion
 constexpr int RenderWorld = 700;      // particles advance before the frame is drawn
+constexpr int Models = 710;           // loaded models: no phases of its own
 // Add-ons and the game sit between the engine and the renderer.
 constexpr int Plugin = 1000;
 constexpr int Game = 2000;

@@ -1,5 +1,7 @@
 #include "engine/render/Models.h"
 
+#include <filesystem>
+
 #include "engine/core/Engine.h"
 #include "engine/render/GltfLoader.h"
 
@@ -16,6 +18,14 @@ ModelPtr Models::Load(const std::string& name) {
         engine().log().Error("Refused model path '" + file + "'");
     loaded_[name] = model;
     return model;
+}
+
+bool Models::Exists(const std::string& name) const {
+    if (loaded_.count(name)) return loaded_.at(name) != nullptr;
+    const std::string relative = "models/" + name + ".glb";
+    std::error_code ec;
+    return Resources::IsSafeRelativePath(relative) &&
+           std::filesystem::is_regular_file(std::filesystem::path(engine().resources().assetsDir()) / relative, ec);
 }
 
 GameObject* Models::Instantiate(const std::string& name, GameObject* parent) {

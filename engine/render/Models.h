@@ -12,9 +12,12 @@ namespace engine {
 
 class Models : public Service {
 public:
+    static constexpr int kRank = service_rank::Models;
     explicit Models(Engine& engine) : Service(engine) {}
 
     ModelPtr Load(const std::string& name);
+    // Whether assets/models has a file of that name (checked quietly, for optional models).
+    bool Exists(const std::string& name) const;
     // Load() and Model::Instantiate(); nullptr when the model cannot be had.
     GameObject* Instantiate(const std::string& name, GameObject* parent = nullptr);
 

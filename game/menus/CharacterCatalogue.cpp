@@ -95,7 +95,7 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Parse(std::string_vie
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
-    auto robot = [](const char* name, glm::vec3 colour, int speed, int handling, int accel, int aiming, int power,
+    auto robot = [](const char* name, const char* model, glm::vec3 colour, int speed, int handling, int accel, int aiming, int power,
                     int cash, int videos, bool locked) {
         Entry e;
         PlayerAttributes& p = e.attributes;
@@ -108,13 +108,13 @@ std::vector<CharacterCatalogue::Entry> CharacterCatalogue::BuiltIn() {
         p.cashPrice = cash;
         p.rewardedVideoPrice = videos;
         p.Locked = locked;
-        e.model = std::string("Robots/") + name;
+        e.model = model;
         e.colour = colour;
         return e;
     };
-    return {robot("Vanguard", {0.20f, 0.45f, 0.85f}, 60, 70, 55, 65, 50, 0, 0, false),
-            robot("Striker", {0.85f, 0.20f, 0.18f}, 80, 65, 75, 70, 65, 5000, 3, true),
-            robot("Titan", {0.30f, 0.65f, 0.30f}, 70, 60, 70, 85, 95, 10000, 5, true)};
+    return {robot("Vanguard", "robot_1", {0.20f, 0.45f, 0.85f}, 60, 70, 55, 65, 50, 0, 0, false),
+            robot("Striker", "robot_2", {0.85f, 0.20f, 0.18f}, 80, 65, 75, 70, 65, 5000, 3, true),
+            robot("Titan", "robot_3", {0.30f, 0.65f, 0.30f}, 70, 60, 70, 85, 95, 10000, 5, true)};
 }
 
 std::vector<CharacterCatalogue::Entry> CharacterCatalogue::Load(engine::Engine& engine) {

@@ -30,7 +30,7 @@ public:
 
     struct Entry {
         PlayerAttributes attributes;  // PlayerObject is left for the scene to fill
-        std::string model;            // the display model's name
+        std::string model;            // the display model's name (a file in assets/models)
         glm::vec3 colour{0.6f};       // the display model's paint
     };
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Euler.h"
@@ -12,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Models.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -38,10 +40,32 @@ void Part(engine::Engine& e, const char* name, GameObject* parent, engine::MeshS
     g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(paint);
 }
 
-// A robot standing on the stand, in its catalogue paint, with its name over the screen.
+// The name travels with the model: its own canvas shows and hides with it.
+void AddNameCanvas(engine::Engine& e, const CharacterCatalogue::Entry& robot, GameObject* model) {
+    GameObject* nameCanvas = MakeCanvas(e, "NameCanvas", 1);
+    nameCanvas->transform()->SetParent(model->transform(), false);
+    engine::Text* name =
+        Label(e, "RobotName", nameCanvas, robot.attributes.Name, 90, Anchor::Top, {0, -170}, {900, 120});
+    name->fontStyle = engine::FontStyle::Bold;
+    name->color = glm::vec4(robot.colour, 1.0f) * 0.5f + glm::vec4(0.5f);
+}
+
+// A robot standing on the stand, with its name over the screen: its model when there is one,
+// else a stand-in of boxes in its catalogue paint.
 GameObject* DisplayModel(engine::Engine& e, const CharacterCatalogue::Entry& robot, GameObject* stand) {
     GameObject* model = e.CreateGameObject(robot.attributes.Name, stand);
     model->transform()->set_localPosition({0, 0, 0});
+    auto& models = e.service<engine::Models>();
+    if (models.Exists(robot.model)) {
+        // The robot itself, idling on the stand.
+        if (GameObject* body = models.Instantiate(robot.model, model)) {
+            auto* idle = body->AddComponent<engine::Animation>();
+            models.Load(robot.model)->AddClipsTo(*idle);
+            idle->clip = models.Load(robot.model)->FindClip("Idle");
+        }
+        AddNameCanvas(e, robot, model);
+        return model;
+    }
     auto paint = std::make_shared<engine::Material>(robot.model);
     paint->color = glm::vec4(robot.colour, 1.0f);
     auto joints = std::make_shared<engine::Material>(robot.model + "/Joints");
@@ -53,14 +77,7 @@ GameObject* DisplayModel(engine::Engine& e, const CharacterCatalogue::Entry& rob
     Part(e, "RightArm", model, engine::MeshShape::Capsule, {0.62f, 1.45f, 0}, {0.25f, 0.9f, 0.25f}, joints);
     Part(e, "LeftLeg", model, engine::MeshShape::Capsule, {-0.2f, 0.48f, 0}, {0.3f, 0.95f, 0.3f}, paint);
     Part(e, "RightLeg", model, engine::MeshShape::Capsule, {0.2f, 0.48f, 0}, {0.3f, 0.95f, 0.3f}, paint);
-
-    // The name travels with the model: its own canvas shows and hides with it.
-    GameObject* nameCanvas = MakeCanvas(e, "NameCanvas", 1);
-    nameCanvas->transform()->SetParent(model->transform(), false);
-    engine::Text* name =
-        Label(e, "RobotName", nameCanvas, robot.attributes.Name, 90, Anchor::Top, {0, -170}, {900, 120});
-    name->fontStyle = engine::FontStyle::Bold;
-    name->color = glm::vec4(robot.colour, 1.0f) * 0.5f + glm::vec4(0.5f);
+    AddNameCanvas(e, robot, model);
     return model;
 }
 

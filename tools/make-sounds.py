@@ -171,6 +171,14 @@ def gun_shot(rng):
     return fade_edges(normalise(mix(crack, body, thump, gains=[0.6, 1.0, 0.8])))
 
 
+def enemy_shot(rng):
+    # A harsher, falling zap than the player's gun, so a player hears who is firing.
+    zap = envelope(lowpass(sweep(1400, 180, 0.3, "square"), 3500), 0.001, 0.09)
+    buzz = envelope(mix(tone(95, 0.3, "saw"), tone(142, 0.3, "saw")), 0.002, 0.07)
+    crack = envelope(highpass(noise(0.3, rng), 2000), 0.0005, 0.012)
+    return fade_edges(normalise(mix(zap, buzz, crack, gains=[0.8, 0.6, 0.5])))
+
+
 def missile_launch(rng):
     n = int(1.1 * RATE)
     whoosh = lowpass(noise(1.1, rng), lambda i: 300 + 3500 * (i / n))
@@ -320,6 +328,7 @@ SOUNDS = {
     "footstep_right": lambda rng: footstep(rng, 0.92),
     "stomp": stomp,
     "gun_shot": gun_shot,
+    "enemy_shot": enemy_shot,
     "missile_launch": missile_launch,
     "explosion": explosion,
     "transform": transform,

@@ -203,34 +203,46 @@ void Animation::Evaluate(float dt) {
 }
 
 void Animation::Sample() {
-    struct Value {
-        const std::string* path;
-        const std::string* property;
-        float sum, weight;
-    };
-    std::vector<Value> values;
+    std::vector<Value>& values = values_;
+    values.clear();
+    bool first = true;
     for (auto& s : states_) {
         // A clip that just finished still shows its last frame this once.
         bool justEnded = !s.enabled && s.clip && s.clip->wrapMode == WrapMode::Once && s.time >= s.clip->length &&
                          s.weight > 0.0f;
         if ((!s.enabled && !justEnded) || !s.clip || s.weight <= 0.0f) continue;
         float ct = s.clip->WrapTime(s.time);
-        for (auto& pc : s.clip->curves) {
+        const auto& curves = s.clip->curves;
+        for (size_t ci = 0; ci < curves.size(); ++ci) {
+            const PropertyCurve& pc = curves[ci];
             float v = pc.curve.Evaluate(ct);
-            auto it = std::find_if(values.begin(), values.end(), [&](const Value& x) {
-                return *x.path == pc.path && *x.property == pc.property;
-            });
-            if (it == values.end())
+            if (first) {  // a clip names each property once
+                values.push_back({&pc.path, &pc.property, v * s.weight, s.weight});
+                continue;
+            }
+            // Clips of one model list their curves in the same order: try the same place first.
+            Value* slot = ci < values.size() && *values[ci].path == pc.path && *values[ci].property == pc.property
+                              ? &values[ci]
+                              : nullptr;
+            if (!slot) {
+                auto it = std::find_if(values.begin(), values.end(), [&](const Value& x) {
+                    return *x.path == pc.path && *x.property == pc.property;
+                });
+                slot = it == values.end() ? nullptr : &*it;
+            }
+            if (!slot)
                 values.push_back({&pc.path, &pc.property, v * s.weight, s.weight});
             else
-                it->sum += v * s.weight, it->weight += s.weight;
+                slot->sum += v * s.weight, slot->weight += s.weight;
         }
+        first = false;
         if (justEnded) s.weight = 0.0f;
     }
     // A property hook may remove clips: keep them alive while their curve names are in use.
     std::vector<ClipPtr> keep;
     for (auto& s : states_) keep.push_back(s.clip);
-    for (auto& v : values) binder_.Apply(*gameObject(), *v.path, *v.property, v.sum / v.weight);
+    for (size_t i = 0; i < values.size(); ++i)
+        binder_.Apply(*gameObject(), *values[i].path, *values[i].property, values[i].sum / values[i].weight, i);
     binder_.Commit();
 }
 

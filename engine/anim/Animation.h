@@ -61,7 +61,13 @@ private:
     void EnsureDefault();
     void Sample();
 
+    struct Value {
+        const std::string* path;
+        const std::string* property;
+        float sum, weight;
+    };
     std::vector<AnimationState> states_;
+    std::vector<Value> values_;  // scratch of Sample(), kept to avoid allocating every frame
     std::vector<Fade> fades_;  // one per state
     PropertyBinder binder_;
     std::vector<std::string> warned_;

@@ -470,21 +470,31 @@ void Animator::AdvanceState(Layer& l, int state, float& t, bool& fresh, float dn
     }
 }
 
+Animator::PropValue* Animator::Slot(std::vector<PropValue>& values, size_t hint, const std::string& path,
+                                    const std::string& property) {
+    // Clips of one model list their curves in the same order: try the same place first.
+    if (hint < values.size() && *values[hint].path == path && *values[hint].property == property) return &values[hint];
+    auto it = std::find_if(values.begin(), values.end(),
+                           [&](const PropValue& p) { return *p.path == path && *p.property == property; });
+    return it == values.end() ? nullptr : &*it;
+}
+
 void Animator::SampleState(const Layer& l, int state, float t, float weight, std::vector<PropValue>& out) {
     Flatten(l, state, leaves_);
     for (auto& c : leaves_) {
         float w = weight * c.weight;
         if (w <= 0.0f) continue;
         float ct = c.clip->WrapTime(t * c.clip->length);
-        for (auto& pc : c.clip->curves) {
+        const bool first = out.empty();  // a clip names each property once
+        const auto& curves = c.clip->curves;
+        for (size_t ci = 0; ci < curves.size(); ++ci) {
+            const PropertyCurve& pc = curves[ci];
             float v = pc.curve.Evaluate(ct);
-            auto it = std::find_if(out.begin(), out.end(), [&](const PropValue& p) {
-                return *p.path == pc.path && *p.property == pc.property;
-            });
-            if (it == out.end())
+            PropValue* slot = first ? nullptr : Slot(out, ci, pc.path, pc.property);
+            if (!slot)
                 out.push_back({&pc.path, &pc.property, v * w, w});
             else
-                it->sum += v * w, it->weight += w;
+                slot->sum += v * w, slot->weight += w;
         }
     }
 }
@@ -547,17 +557,17 @@ void Animator::Evaluate(float dt) {
             totalYaw = totalYaw + (yaw - totalYaw) * l.weight;
         }
         SampleProperties(l, layerValues_);
-        for (auto& v : layerValues_) {
+        const bool firstLayer = finalValues_.empty();
+        for (size_t vi = 0; vi < layerValues_.size(); ++vi) {
+            const PropValue& v = layerValues_[vi];
             if (v.weight <= 0.0f) continue;
             float value = v.sum / v.weight;
-            auto it = std::find_if(finalValues_.begin(), finalValues_.end(), [&](const PropValue& p) {
-                return *p.path == *v.path && *p.property == *v.property;
-            });
+            PropValue* slot = firstLayer ? nullptr : Slot(finalValues_, vi, *v.path, *v.property);
             float w = li == 0 ? 1.0f : l.weight;
-            if (it == finalValues_.end())
+            if (!slot)
                 finalValues_.push_back({v.path, v.property, value, 1.0f});
             else
-                it->sum = it->sum + (value - it->sum) * w;
+                slot->sum = slot->sum + (value - slot->sum) * w;
         }
     }
 
@@ -576,7 +586,7 @@ void Animator::Evaluate(float dt) {
     ControllerPtr keepAlive = controller_;
     auto values = finalValues_;
     auto events = events_;
-    for (auto& v : values) binder_.Apply(*root, *v.path, *v.property, v.sum);
+    for (size_t i = 0; i < values.size(); ++i) binder_.Apply(*root, *values[i].path, *values[i].property, values[i].sum, i);
     binder_.Commit();
     for (auto& pe : events) {
         if (!self || root->destroyed() || !root->activeInHierarchy()) return;

@@ -168,6 +168,8 @@ private:
     void Enter(Layer& l, int state, float normalizedTime);
     void StartTransition(Layer& l, int to, float duration, float offset);
     void SampleProperties(const Layer& l, std::vector<PropValue>& out);
+    static PropValue* Slot(std::vector<PropValue>& values, size_t hint, const std::string& path,
+                           const std::string& property);
     void SampleState(const Layer& l, int state, float t, float weight, std::vector<PropValue>& out);
     AnimatorStateInfo Info(const Layer& l, int state, float t) const;
     int FindStateIndex(const Layer& l, const std::string& name) const;

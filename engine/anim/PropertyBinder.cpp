@@ -56,8 +56,23 @@ bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
     return false;
 }
 
-void PropertyBinder::Apply(GameObject& root, const std::string& path, const std::string& property, float v) {
-    Entry& e = Find(path, property);
+void PropertyBinder::Apply(GameObject& root, const std::string& path, const std::string& property, float v,
+                           size_t hint) {
+    // Poses come in the same order every frame, and clips hand over the same curve strings: the
+    // hint or the string's address finds the entry at once (checked, as a freed clip's address
+    // may come back for another curve).
+    Entry* found = nullptr;
+    if (hint < entries_.size() && entries_[hint].path == path && entries_[hint].property == property)
+        found = &entries_[hint];
+    else if (auto it = byCurve_.find(&path); it != byCurve_.end() && it->second < entries_.size()) {
+        Entry& c = entries_[it->second];
+        if (c.path == path && c.property == property) found = &c;
+    }
+    if (!found) {
+        found = &Find(path, property);
+        byCurve_[&path] = static_cast<size_t>(found - entries_.data());
+    }
+    Entry& e = *found;
     if (e.custom) {
         e.custom(v);
         return;
@@ -90,11 +105,12 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
         t->set_localScale(s);
     };
     auto stage = [&](int i) {
-        auto it = std::find_if(staged_.begin(), staged_.end(),
-                               [&](const StagedRotation& s) { return s.target.get() == g; });
-        if (it == staged_.end()) {
-            staged_.push_back({Ref<GameObject>(g), {0, 0, 0, 1}, {false, false, false, false}});
-            it = staged_.end() - 1;
+        // The four parts of a rotation arrive one after another: look from the newest.
+        auto it = std::find_if(staged_.rbegin(), staged_.rend(),
+                               [&](const StagedRotation& s) { return s.raw == g; });
+        if (it == staged_.rend()) {
+            staged_.push_back({g, Ref<GameObject>(g), {0, 0, 0, 1}, {false, false, false, false}});
+            it = staged_.rbegin();
         }
         it->q[i] = v;
         it->set[i] = true;

@@ -9,6 +9,7 @@
 // the pose has been applied, so a blend of two clips turns smoothly instead of axis by axis.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -24,7 +25,10 @@ public:
 
     void Bind(const std::string& path, const std::string& property, Setter fn);
     void Unbind(const std::string& path, const std::string& property);
-    void Apply(GameObject& root, const std::string& path, const std::string& property, float value);
+    // `hint`: where the entry probably is (the value's place in the pose, which follows the
+    // order the clips list their curves in); any number works.
+    void Apply(GameObject& root, const std::string& path, const std::string& property, float value,
+               size_t hint = static_cast<size_t>(-1));
     // Writes the gathered quaternion rotations; call after the last Apply of a pose.
     void Commit();
 
@@ -42,12 +46,14 @@ private:
     bool Resolve(GameObject& root, Entry& e);
 
     struct StagedRotation {
+        GameObject* raw;  // for finding it; `target` for writing it safely
         Ref<GameObject> target;
         float q[4];
         bool set[4];
     };
 
     std::vector<Entry> entries_;
+    std::unordered_map<const std::string*, size_t> byCurve_;  // a curve's path string -> its entry
     std::vector<StagedRotation> staged_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/physics/RaycastVehicle.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
@@ -45,6 +46,9 @@ struct WheelRaycaster : btVehicleRaycaster {
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         Callback cb(*this, from, to);
+        // The default ray test against a box loses metres of precision on a ground a few
+        // kilometres wide; the GJK cast stays exact.
+        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         world->rayTest(from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
@@ -54,6 +58,16 @@ struct WheelRaycaster : btVehicleRaycaster {
         return const_cast<btCollisionObject*>(cb.m_collisionObject);
     }
 };
+
+// The wheel's pose from the body's pose now. Bullet's update also clears the wheel's contact
+// record, which only its next ray cast would set again, so the record is kept aside.
+btTransform WheelTransform(btRaycastVehicle& v, int i) {
+    btWheelInfo& w = v.getWheelInfo(i);
+    const btWheelInfo::RaycastInfo kept = w.m_raycastInfo;
+    v.updateWheelTransform(i, false);
+    w.m_raycastInfo = kept;
+    return w.m_worldTransform;
+}
 
 btRaycastVehicle::btVehicleTuning Tuning(const WheelSettings& s) {
     btRaycastVehicle::btVehicleTuning t;
@@ -127,14 +141,12 @@ float RaycastVehicle::SuspensionLength(int i) const {
 glm::vec3 RaycastVehicle::WheelPosition(int i) const {
     if (i < 0 || i >= wheelCount()) return transform()->position();
     if (!vehicle_) return transform()->TransformPoint(wheels_[static_cast<size_t>(i)].settings.connection);
-    vehicle_->updateWheelTransform(i, false);
-    return bt::V(vehicle_->getWheelInfo(i).m_worldTransform.getOrigin());
+    return bt::V(WheelTransform(*vehicle_, i).getOrigin());
 }
 
 glm::quat RaycastVehicle::WheelRotation(int i) const {
     if (!vehicle_ || i < 0 || i >= wheelCount()) return transform()->rotation();
-    vehicle_->updateWheelTransform(i, false);
-    return glm::normalize(bt::Q(vehicle_->getWheelInfo(i).m_worldTransform.getRotation()));
+    return glm::normalize(bt::Q(WheelTransform(*vehicle_, i).getRotation()));
 }
 
 float RaycastVehicle::forwardSpeed() const {

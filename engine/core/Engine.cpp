@@ -285,13 +285,24 @@ std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) co
 
 int Engine::SendMessage(GameObject* target, std::string_view name, const Value& arg) {
     if (!target || target->destroyed_ || !target->activeInHierarchy_) return 0;
-    std::vector<Ref<Behaviour>> receivers;
+    // Receivers are held by reference (a handler may destroy others); the first few live on the
+    // stack, so a message in the middle of a fire fight allocates nothing.
+    constexpr size_t kInline = 8;
+    Ref<Behaviour> first[kInline];
+    std::vector<Ref<Behaviour>> more;
+    size_t count = 0;
     for (auto& c : target->components_)
         if (auto* b = dynamic_cast<Behaviour*>(c.get()))
-            if (!b->destroyed() && b->HasOperation(name)) receivers.push_back(b);
+            if (!b->destroyed() && b->HasOperation(name)) {
+                if (count < kInline)
+                    first[count] = b;
+                else
+                    more.emplace_back(b);
+                ++count;
+            }
     int n = 0;
-    for (auto& r : receivers)
-        if (Behaviour* b = r.get()) {
+    for (size_t i = 0; i < count; ++i)
+        if (Behaviour* b = (i < kInline ? first[i] : more[i - kInline]).get()) {
             b->CallOperation(name, arg);
             ++n;
         }

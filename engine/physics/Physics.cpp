@@ -47,6 +47,7 @@ Physics::Physics(Engine& engine) : Service(engine) {
     world_->setGravity(bt::V(gravity_));
     filter_ = std::make_unique<LayerFilter>(ignoreMatrix_);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+    overlapScratch_.reserve(256);  // room for a crowded blast, so reused overlap lists stay put
 }
 
 Physics::~Physics() {

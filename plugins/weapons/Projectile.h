@@ -21,6 +21,11 @@
 #include "engine/core/Component.h"
 #include "plugins/weapons/ProjectileTemplate.h"
 
+namespace engine {
+class MeshFilter;
+class MeshRenderer;
+}  // namespace engine
+
 namespace weapons {
 
 class ProjectilePool;
@@ -43,6 +48,8 @@ private:
     glm::vec3 velocity_{0.0f};
     float age_ = 0.0f;
     bool flying_ = false;
+    engine::MeshFilter* filter_ = nullptr;  // its own object's, for the length of its life
+    engine::MeshRenderer* renderer_ = nullptr;
 };
 
 }  // namespace weapons

@@ -32,6 +32,7 @@ ProjectilePool& ProjectilePool::For(engine::Engine& engine) {
 }
 
 void ProjectilePool::Awake() {
+    overlap_.reserve(256);
     for (int i = static_cast<int>(effects_.size()); i < kEffectSlots; ++i) {
         engine::GameObject* g = engine().CreateGameObject("Effect" + std::to_string(i), gameObject());
         g->layer = engine::layers::IgnoreRaycast;
@@ -40,6 +41,9 @@ void ProjectilePool::Awake() {
         ps->loop = false;
         ps->rateOverTime = 0.0f;
         ps->maxParticles = 64;
+        // Grown to full size once, so no burst needs more room later.
+        ps->Emit(ps->maxParticles);
+        ps->Clear(false);
         effects_.emplace_back(ps);
     }
 }
@@ -59,8 +63,11 @@ Projectile* ProjectilePool::Create() {
     g->layer = engine::layers::IgnoreRaycast;
     auto* filter = g->AddComponent<engine::MeshFilter>();
     filter->shape = engine::MeshShape::Sphere;
-    g->AddComponent<engine::MeshRenderer>()->sharedMaterials.resize(1);
+    auto* renderer = g->AddComponent<engine::MeshRenderer>();
+    renderer->sharedMaterials.resize(1);
     auto* p = g->AddComponent<Projectile>();
+    p->filter_ = filter;
+    p->renderer_ = renderer;
     g->SetActive(false);
     ++created_;
     return p;
@@ -86,9 +93,8 @@ Projectile* ProjectilePool::Spawn(const std::shared_ptr<const ProjectileTemplate
     g->tag = settings->tag;
     g->transform()->set_position(position);
     g->transform()->set_rotation(engine::math::LookRotation(dir));
-    auto* filter = g->GetComponent<engine::MeshFilter>();
-    filter->size = glm::vec3(settings->radius * 2.0f);
-    auto* renderer = g->GetComponent<engine::MeshRenderer>();
+    p->filter_->size = glm::vec3(settings->radius * 2.0f);
+    engine::MeshRenderer* renderer = p->renderer_;
     if (renderer->sharedMaterials.empty()) renderer->sharedMaterials.resize(1);
     if (!renderer->sharedMaterials[0] || renderer->sharedMaterials[0]->color != settings->color)
         renderer->sharedMaterials[0] = MaterialFor(settings->color);
@@ -202,7 +208,8 @@ void ProjectilePool::Explode(Projectile& p, const glm::vec3& centre) {
         engine().SendMessage(target, "DamageGot", engine::Value(Projectile::kExplosionDamageGot));
         engine().SendMessage(target, "ApplyDamage", engine::Value(Projectile::kExplosionApplyDamage));
         if (!c) continue;
-        if (engine::Rigidbody* rb = target->GetComponent<engine::Rigidbody>())
+        engine::Rigidbody* rb = c->attachedRigidbody();
+        if (rb && rb->gameObject() == target)
             rb->AddExplosionForce(s.explosionForce, centre, s.explosionRadius, Projectile::kExplosionUpwardsModifier);
     }
 }

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/check-platform.sh
+tools/check-includes.sh
 cmake --preset debug -DIRONFOLD_WERROR=ON
 cmake --build --preset debug
 ctest --preset debug

@@ -34,6 +34,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Events.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HookList.h"
 #include "engine/core/Log.h"
@@ -64,6 +65,7 @@ public:
     SceneManager& scenes() { return scenes_; }
     Scheduler& scheduler() { return scheduler_; }
     MainThreadQueue& mainThread() { return mainThread_; }
+    Events& events() { return events_; }
 
     template <class T>
     T& service() {
@@ -177,6 +179,7 @@ private:
     SceneManager scenes_;
     Scheduler scheduler_;
     MainThreadQueue mainThread_;
+    Events events_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     HookList fixedUpdates_{Hook::FixedUpdate};

@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsConfig.h"
-#include "game/ads/CharacterScreenHook.h"
+#include "game/ads/AdRequests.h"
+#include "game/session/AdEvents.h"
+#include "game/session/CoinEvents.h"
 #include "game/session/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -53,6 +55,8 @@ void AdManager::Awake() {
     AdManager* live = _instance.get();
     if (!live) {
         _instance = this;
+        engine().events().Subscribe<AdSequenceRequested>(
+            *this, [](const AdSequenceRequested& request) { RequestAdSequence(request.id); });
         initialize();
         engine().DontDestroyOnLoad(gameObject());
         return;
@@ -163,7 +167,7 @@ void AdManager::AdCallbackhandler(plugins::ShowResult result) {
         case plugins::ShowResult::Finished:
             if (SaveData::Instance) SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, kRewardCoins);
             Kiv_SaveLoad::SaveProgress();
-            ads::RefreshCharacterScreen();
+            engine().events().Send(CoinBalanceChanged{SaveData::Instance ? SaveData::Instance->Coins : 0, true});
             Say("Ad Finished. Rewarding player...");
             break;
         case plugins::ShowResult::Skipped:

@@ -4,8 +4,8 @@
 // and ask for a numbered sequence with ShowSequence(id). Each sequence walks its rotation of
 // networks, one entry per request, and tries its failover network once when the entry cannot show.
 // The manager also owns the banner and pays for a finished rewarded video of the video network:
-// 1000 coins, saved at once, then the character screen's coin texts are refreshed (see
-// CharacterScreenHook.h). No ad result goes back to the scene that asked.
+// 1000 coins, saved at once, then CoinBalanceChanged is sent so the screens showing coins refresh.
+// No ad result goes back to the scene that asked.
 //
 // Network clients call back on their own threads; every callback is handed to the engine's main
 // thread and dropped if the manager is gone by then. A rewarded video's result is taken once per

@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
-#include "game/menus/MenuAds.h"
+#include "game/ads/AdRequests.h"
 #include "game/session/GameManager.h"
 #include "game/session/SaveData.h"
 #include "game/session/Session.h"

@@ -5,7 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "game/menus/MenuAds.h"
+#include "game/ads/AdRequests.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"

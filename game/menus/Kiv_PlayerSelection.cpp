@@ -6,9 +6,9 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "game/ads/CharacterScreenHook.h"
+#include "game/session/CoinEvents.h"
 #include "game/session/CoinMath.h"
-#include "game/menus/MenuAds.h"
+#include "game/ads/AdRequests.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -47,8 +47,11 @@ Kiv_PlayerSelection* Kiv_PlayerSelection::Instance() {
 }
 
 void Kiv_PlayerSelection::Awake() {
-    ads::SetCharacterScreenRefresh([] {
-        if (Kiv_PlayerSelection* screen = Instance()) screen->OnRewardedVideoFinished();
+    engine().events().Subscribe<CoinBalanceChanged>(*this, [this](const CoinBalanceChanged& e) {
+        if (e.fromRewardedVideo)
+            OnRewardedVideoFinished();
+        else
+            UpdateCoins();
     });
 }
 

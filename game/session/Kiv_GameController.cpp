@@ -9,7 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/ads/AdManager.h"
+#include "game/session/AdEvents.h"
 #include "game/session/CoinMath.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
@@ -449,8 +449,8 @@ void Kiv_GameController::PlayEffect(const std::shared_ptr<engine::AudioClip>& cl
 }
 
 void Kiv_GameController::ShowAds(int sequence) {
-    // Without an ad manager in the game (a scene started directly in tests) there is nothing to show.
-    if (AdManager* ads = AdManager::Instance()) ads->ShowSequence(sequence);
+    // Without an ad manager in the game (a scene started directly in tests) nobody listens.
+    engine().events().Send(AdSequenceRequested{sequence});
 }
 
 void Kiv_GameController::SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {

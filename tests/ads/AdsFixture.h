@@ -11,13 +11,14 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "game/session/CoinEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdsConfig.h"
-#include "game/ads/CharacterScreenHook.h"
 #include "game/ads/Kiv_CrossPromotion.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -57,6 +58,18 @@ inline plugins::SandboxSettings FastSandbox() {
     return s;
 }
 
+// Counts the coin balance changes it hears and the thread they arrive on.
+struct CoinListener : engine::Behaviour {
+    int heard = 0;
+    std::thread::id thread;
+    void Awake() override {
+        engine().events().Subscribe<game::CoinBalanceChanged>(*this, [this](const game::CoinBalanceChanged&) {
+            ++heard;
+            thread = std::this_thread::get_id();
+        });
+    }
+};
+
 struct AdsTest : ::testing::Test {
     std::string dir = MakeTempDir();
     std::string assetsDir = IRONFOLD_ASSETS_DIR;
@@ -77,7 +90,6 @@ struct AdsTest : ::testing::Test {
         e.reset();
         game::session::ResetSession();
         game::Kiv_CrossPromotion::ResetList();
-        game::ads::SetCharacterScreenRefresh(nullptr);
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

@@ -236,12 +236,7 @@ TEST_P(RewardTest, PaysOncePerFinishedVideo) {
     settings.sandbox.video.result = c.result;
     settings.sandbox.video.repeatResult = c.repeat;
     game::AdManager* m = Manager({Seq({N::VIDEOADSREWARDEDVIDEO})});
-    int refreshed = 0;
-    std::thread::id refreshThread;
-    game::ads::SetCharacterScreenRefresh([&] {
-        ++refreshed;
-        refreshThread = std::this_thread::get_id();
-    });
+    auto* listener = e->CreateGameObject("CoinText")->AddComponent<CoinListener>();
     WarmVideo();
     const double timeScale = e->time().timeScale();
     m->ShowSequence(0);
@@ -253,9 +248,9 @@ TEST_P(RewardTest, PaysOncePerFinishedVideo) {
     EXPECT_EQ(Coins(), c.coins);
     EXPECT_EQ(SavedCoins(), c.coins);
     EXPECT_EQ(Count(c.line), 1);
-    EXPECT_EQ(refreshed, c.coins > 0 ? 1 : 0);
-    if (refreshed) {
-        EXPECT_EQ(refreshThread, std::this_thread::get_id()) << "handlers run on the main thread";
+    EXPECT_EQ(listener->heard, c.coins > 0 ? 1 : 0);
+    if (listener->heard) {
+        EXPECT_EQ(listener->thread, std::this_thread::get_id()) << "handlers run on the main thread";
     }
     if (c.repeat) {
         EXPECT_TRUE(e->log().Contains(engine::LogLevel::Warning, "Ignored a repeated rewarded video result"));

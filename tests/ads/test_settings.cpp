@@ -123,8 +123,7 @@ TEST_F(AdsTest, WatchVideoOnTheShippedSettingsPaysAThousandCoinsIntoTheProgressF
     Start();
     game::AdManager* m = game::ads::CreateAdManager(*e);
     e->Step(1.0 / 60);
-    int refreshed = 0;
-    game::ads::SetCharacterScreenRefresh([&] { ++refreshed; });
+    auto* listener = e->CreateGameObject("CoinText")->AddComponent<CoinListener>();
     ASSERT_EQ(game::AdManager::Instance(), m);
     ASSERT_EQ(m->adSequences.size(), 5u);
     EXPECT_FALSE(e->log().Contains(engine::LogLevel::Error, "Ad settings"));
@@ -136,7 +135,7 @@ TEST_F(AdsTest, WatchVideoOnTheShippedSettingsPaysAThousandCoinsIntoTheProgressF
     Run(6.0);
     EXPECT_EQ(Coins(), before + 1000);
     EXPECT_EQ(SavedCoins(), before + 1000);
-    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(listener->heard, 1);
     EXPECT_EQ(Count("Ad Finished. Rewarding player..."), 1);
     EXPECT_EQ(Positions(), (Strings{"1", "0"}));
     EXPECT_EQ(Names(), (Strings{"ADMOBINTERSTITIAL", "VIDEOADSREWARDEDVIDEO"}));

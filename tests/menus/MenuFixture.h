@@ -18,7 +18,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/ads/AdManager.h"
-#include "game/ads/CharacterScreenHook.h"
 #include "game/scenes/GameScenes.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
@@ -46,7 +45,6 @@ struct MenuTest : ::testing::Test {
     ~MenuTest() override {
         e.reset();
         game::session::ResetSession();
-        game::ads::SetCharacterScreenRefresh(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }

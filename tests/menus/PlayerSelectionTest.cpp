@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/session/CoinEvents.h"
 #include "MenuFixture.h"
 #include "game/ads/AdsConfig.h"
 #include "game/menus/Kiv_PlayerSelection.h"
@@ -224,7 +225,7 @@ TEST_F(PlayerSelectionTest, AVideoFinishedThatWasNotAskedForHereOnlyRefreshesThe
     WithCoins(0);
     Enter("PlayerSelection");
     SaveData::Instance->Coins = 1000;  // as the ad manager pays
-    game::ads::RefreshCharacterScreen();
+    e->events().Send(game::CoinBalanceChanged{1000, true});
     EXPECT_EQ(TextOf("TotalcashText"), "1000");
     EXPECT_EQ(Screen()->Players[0].rewardedVideoPrice, 0);
     EXPECT_EQ(File().Coins, 1000);
@@ -308,7 +309,7 @@ TEST_F(PlayerSelectionTest, AndroidBackKeyShowsTheQuitDialogWithoutAnAdAndBackLe
 TEST_F(PlayerSelectionTest, InstanceIsNullWithoutTheScreen) {
     Enter("MainMenu");
     EXPECT_EQ(Kiv_PlayerSelection::Instance(), nullptr);
-    game::ads::RefreshCharacterScreen();  // harmless without the screen
+    EXPECT_EQ(e->events().Send(game::CoinBalanceChanged{0, true}), 0);  // nobody listens without the screen
     Enter("PlayerSelection");
     EXPECT_NE(Kiv_PlayerSelection::Instance(), nullptr);
 }

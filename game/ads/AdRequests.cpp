@@ -1,4 +1,4 @@
-#include "game/menus/MenuAds.h"
+#include "game/ads/AdRequests.h"
 
 #include <string>
 

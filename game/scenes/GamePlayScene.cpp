@@ -24,6 +24,7 @@
 #include "game/scenes/PromotionPanel.h"
 #include "game/scenes/StorePanel.h"
 #include "game/session/AutoType.h"
+#include "game/session/GameManager.h"
 #include "game/session/GameTutorial.h"
 #include "game/session/KivDemo.h"
 #include "game/session/Kiv_GameController.h"
@@ -45,6 +46,8 @@ using glm::vec4;
 constexpr int kRobots = 3;
 constexpr float kOutcomeDelay = 1.5f;  // seconds between the outcome and its panel
 const vec4 kPanelColour{0.05f, 0.06f, 0.08f, 0.92f};
+// The outcome panels hide what lies under them (the briefing may still be up when a level is lost).
+const vec4 kOutcomeColour{0.05f, 0.06f, 0.08f, 1.0f};
 const vec4 kButtonColour{0.95f, 0.72f, 0.18f, 1.0f};
 const vec4 kButtonText{0.08f, 0.08f, 0.1f, 1.0f};
 const vec2 kButtonSize{360.0f, 110.0f};
@@ -160,12 +163,33 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
     auto goal = Colour("FinishPoint", {0.2f, 1.0f, 0.45f, 0.35f});
     auto crate = Colour("Item", {0.85f, 0.55f, 0.2f, 1.0f});
 
+    // Only the level to be played gets its objects (the controller falls back to level 1 the same
+    // way when the session's level is not in the catalogue); every other record keeps its data.
+    const int current = GameManager::Instance().CurrentLevel;
+    const size_t chosen = current >= 1 && current <= static_cast<int>(catalogue.levels.size())
+                              ? static_cast<size_t>(current - 1)
+                              : 0;
     for (size_t i = 0; i < catalogue.levels.size(); ++i) {
         const LevelCatalogue::Level& entry = catalogue.levels[i];
         const std::string n = std::to_string(i + 1);
         c.SpawnPoints.push_back(Marker(e, "SpawnPoint_" + n, spawns, entry.spawn));
 
         Level_Data data;
+        data.isTimeBased = entry.isTimeBased;
+        data.Minutes = entry.minutes;
+        data.Seconds = entry.seconds;
+        data.GiveReward = entry.giveReward;
+        data.RewardLevels = entry.rewardLevels;
+        data.LevelDetails = entry.details;
+        if (i != chosen) {
+            for (const auto& objective : entry.objectives) {
+                Objectives_Info info;
+                info.Instruction = objective.instruction;
+                data.Objectives.push_back(std::move(info));
+            }
+            c.Levels.push_back(std::move(data));
+            continue;
+        }
         GameObject* level = e.CreateGameObject("Level_" + n);
         data.LevelObject = level;
         for (const auto& obj : entry.objects)
@@ -195,14 +219,7 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
         }
 
         if (!entry.tutorial.empty()) BuildTutorial(e, level, entry.tutorial);
-
-        data.isTimeBased = entry.isTimeBased;
-        data.Minutes = entry.minutes;
-        data.Seconds = entry.seconds;
-        data.GiveReward = entry.giveReward;
-        data.RewardLevels = entry.rewardLevels;
-        data.LevelDetails = entry.details;
-        level->SetActive(false);  // the controller keeps only the level being played
+        level->SetActive(false);  // the controller shows it when the level starts
         c.Levels.push_back(std::move(data));
     }
     // The last level of the catalogue is the last one playable, so NextLevel stops there.
@@ -373,7 +390,7 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
 
     d.InstantBlackScreen = Cover(e, "InstantBlackScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
 
-    GameObject* complete = Cover(e, "LevelComplete", canvas, kPanelColour)->gameObject();
+    GameObject* complete = Cover(e, "LevelComplete", canvas, kOutcomeColour)->gameObject();
     Label(e, "CompleteTitle", complete, "LEVEL COMPLETE", 96, Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f});
     MakeButton(e, "NextBtn", complete, "NEXT LEVEL", Anchor::Bottom, {0.0f, 330.0f}, kButtonSize, kButtonColour,
                kButtonText)
@@ -382,7 +399,7 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     BuildCrossPromotion(e, "Complete", complete, Promo::Frame, Anchor::Right, {-80.0f, 0.0f}, true);
     d.LevelComplete = complete;
 
-    GameObject* final = Cover(e, "FinalComplete", canvas, kPanelColour)->gameObject();
+    GameObject* final = Cover(e, "FinalComplete", canvas, kOutcomeColour)->gameObject();
     Label(e, "FinalTitle", final, "VICTORY! THE WAR IS OVER", 96, Anchor::Top, {0.0f, -200.0f}, {1500.0f, 140.0f});
     OutcomeButtons(e, final, "Final", c, -210.0f);
     BuildCrossPromotion(e, "Final", final, Promo::Frame, Anchor::Right, {-80.0f, 0.0f}, true);
@@ -391,11 +408,12 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     GameObject* rewardPanel =
         Panel(e, "LevelRewardPnl", canvas, Anchor::Center, {0.0f, 60.0f}, {700.0f, 200.0f}, {0.12f, 0.14f, 0.18f, 1.0f})
             ->gameObject();
-    Label(e, "RewardTitle", rewardPanel, "REWARD", 44, Anchor::Top, {0.0f, -45.0f}, {600.0f, 70.0f});
-    d.LevelCoins = Label(e, "LevelCoins", rewardPanel, "0", 72, Anchor::Bottom, {0.0f, 60.0f}, {600.0f, 90.0f});
+    // The title in the top third, the amount below it: their rectangles do not meet.
+    Label(e, "RewardTitle", rewardPanel, "REWARD", 44, Anchor::Top, {0.0f, -15.0f}, {600.0f, 60.0f});
+    d.LevelCoins = Label(e, "LevelCoins", rewardPanel, "0", 72, Anchor::Bottom, {0.0f, 20.0f}, {600.0f, 100.0f});
     d.LevelRewardPnl = rewardPanel;
 
-    GameObject* failed = Cover(e, "LevelFailed", canvas, kPanelColour)->gameObject();
+    GameObject* failed = Cover(e, "LevelFailed", canvas, kOutcomeColour)->gameObject();
     Label(e, "FailedTitle", failed, "LEVEL FAILED", 96, Anchor::Top, {0.0f, -200.0f}, {1200.0f, 140.0f});
     engine::Image* icon =
         Picture(e, "ReasonIcon", failed, std::nullopt, Anchor::Center, {0.0f, 120.0f}, {180.0f, 180.0f});

@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "game/session/GameManager.h"
+#include "game/session/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
 #include "game/session/Session.h"
@@ -36,7 +37,8 @@ void Kiv_SplashScreen::Kangerkhana() {
 
 void Kiv_SplashScreen::rateWalaKam() {
     if (!SaveData::Instance) return;
-    SaveData::Instance->RateUsNumber += 1;
+    // A counter of starts stops at the largest 32-bit value rather than turning negative.
+    SaveData::Instance->RateUsNumber = SaturatingAdd(SaveData::Instance->RateUsNumber, 1);
     Kiv_SaveLoad::SaveProgress();
 }
 

@@ -4,17 +4,18 @@
 #include "GameplayFixture.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AdManager.h"
 
+using game::GameManager;
+using game::SaveData;
 using gameplaytest::AtPoint;
 using gameplaytest::Coins;
 using gameplaytest::GameplayTest;
 using gameplaytest::json;
 using gameplaytest::kFrame;
 using gameplaytest::Level;
-using game::GameManager;
-using game::SaveData;
 
 namespace {
 
@@ -71,7 +72,9 @@ TEST_F(OutcomeTest, TheTwoMinuteCountdown) {
 }
 
 TEST_F(OutcomeTest, ALevelOfNoTimeGoesBelowZeroAndIsNeverLostOnTime) {
-    UseLevels({Level({{"isTimeBased", true}, {"giveReward", true}, {"rewardLevels", {Coins(0, 100, 50)}},
+    UseLevels({Level({{"isTimeBased", true},
+                      {"giveReward", true},
+                      {"rewardLevels", {Coins(0, 100, 50)}},
                       {"objectives", {AtPoint(0, 20)}}}),
                Level()});
     c = Play(1);
@@ -106,7 +109,9 @@ TEST_F(OutcomeTest, ThreeFinishPointsInOrderThroughTheTrigger) {
     UseLevels({Level({{"objectives", {AtPoint(0, 20), AtPoint(20, 20), AtPoint(20, 40)}}}), Level()});
     c = Play(1);
     engine::GameObject* robot = Any("PlayerRobot1");
-    auto trigger = [&](int k) { return Any("FinishPoint_1_" + std::to_string(k))->GetComponent<engine::BoxCollider>(); };
+    auto trigger = [&](int k) {
+        return Any("FinishPoint_1_" + std::to_string(k))->GetComponent<engine::BoxCollider>();
+    };
     auto walkTo = [&](float x, float z) {
         robot->transform()->set_position({x, 0, z});
         e->Advance(0.2);
@@ -165,7 +170,9 @@ TEST_F(OutcomeTest, TheWinSequenceAdvancesProgressShowsThePanelAndFreezes) {
 }
 
 TEST_F(OutcomeTest, ADecidedRunIgnoresLaterChecks) {
-    UseLevels({Level({{"objectives", {AtPoint(0, 20)}}, {"giveReward", true}, {"minutes", 1},
+    UseLevels({Level({{"objectives", {AtPoint(0, 20)}},
+                      {"giveReward", true},
+                      {"minutes", 1},
                       {"rewardLevels", {Coins(0, 100, 10)}}}),
                Level()});
     c = Play(1);
@@ -215,7 +222,10 @@ TEST_F(OutcomeTest, LossReasonsAreShownOrReported) {
 }
 
 TEST_F(OutcomeTest, RewardBracketsAtAQuarterOfTheTimeLeft) {
-    UseLevels({Level({{"isTimeBased", true}, {"minutes", 2}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}},
+    UseLevels({Level({{"isTimeBased", true},
+                      {"minutes", 2},
+                      {"giveReward", true},
+                      {"objectives", {AtPoint(0, 20)}},
                       {"rewardLevels", {Coins(0, 25, 10), Coins(25, 50, 100), Coins(26, 100, 1000)}}}),
                Level()});
     c = Play(1);
@@ -236,7 +246,10 @@ TEST_F(OutcomeTest, RewardBracketsAtAQuarterOfTheTimeLeft) {
 
 TEST_F(OutcomeTest, RewardPercentagesAreTruncated) {
     // 599 of 1000 seconds left is 59.9 percent, which counts as 59.
-    UseLevels({Level({{"minutes", 16}, {"seconds", 40}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}},
+    UseLevels({Level({{"minutes", 16},
+                      {"seconds", 40},
+                      {"giveReward", true},
+                      {"objectives", {AtPoint(0, 20)}},
                       {"rewardLevels", {Coins(59, 59, 5), Coins(60, 100, 50)}}})});
     c = Play(1);
     c->LevelTime = 599;
@@ -248,10 +261,13 @@ TEST_F(OutcomeTest, RewardPercentagesAreTruncated) {
 
 TEST_F(OutcomeTest, OtherRewardsAreLoggedButPayNoCoinsAndUncoveredPercentagesPayNothing) {
     json other = {{"minTime", 0}, {"maxTime", 100}, {"rewardInfo", {{{"type", "Other"}, {"amount", 7}}}}};
-    UseLevels({Level({{"minutes", 1}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}}, {"rewardLevels", {other}}}),
-               Level({{"minutes", 1}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}},
-                      {"rewardLevels", {Coins(0, 50, 9)}}}),
-               Level()});
+    UseLevels(
+        {Level({{"minutes", 1}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}}, {"rewardLevels", {other}}}),
+         Level({{"minutes", 1},
+                {"giveReward", true},
+                {"objectives", {AtPoint(0, 20)}},
+                {"rewardLevels", {Coins(0, 50, 9)}}}),
+         Level()});
     c = Play(1);
     Complete();
     EXPECT_TRUE(Logged(engine::LogLevel::Info, "Reward # 0-> 7 Other"));
@@ -274,7 +290,9 @@ TEST_F(OutcomeTest, AWinWithoutBracketsIsReported) {
 
 TEST_F(OutcomeTest, CoinsSaturateInsteadOfWrapping) {
     SaveProgress([](SaveData& d) { d.Coins = INT_MAX - 50; });
-    UseLevels({Level({{"minutes", 1}, {"giveReward", true}, {"objectives", {AtPoint(0, 20)}},
+    UseLevels({Level({{"minutes", 1},
+                      {"giveReward", true},
+                      {"objectives", {AtPoint(0, 20)}},
                       {"rewardLevels", {Coins(0, 100, 2000000000), Coins(0, 100, 2000000000)}}})});
     c = Play(1);
     Complete();
@@ -405,4 +423,46 @@ TEST_F(OutcomeTest, TheOutcomeAndThePauseAskForTheirAdSequences) {
     EXPECT_EQ(ads->currentSequence(), 2) << "asked for with the panel, not before";
     StepUntil([&] { return Shown("LevelComplete"); });
     EXPECT_EQ(ads->currentSequence(), 3);
+}
+
+// What the player sees of the outcome: the failed and win panels cover what lies under them (a
+// loss during the briefing shows no briefing through it), and the reward's title and amount sit
+// apart on their panel.
+TEST_F(OutcomeTest, OutcomePanelsAreOpaqueAndTheRewardTitleClearsTheAmount) {
+    UseLevels({Level(), Level()});
+    c = Play(1);
+    ASSERT_TRUE(Shown("StartingPanel"));
+    for (const char* panel : {"LevelFailed", "LevelComplete", "FinalComplete"}) {
+        engine::Image* image = Widget<engine::Image>(panel);
+        ASSERT_NE(image, nullptr) << panel;
+        EXPECT_EQ(image->color.a, 1.0f) << panel;
+    }
+    ASSERT_TRUE(e->InvokeOperation("KivDemo", "GameLoose", 0));
+    StepUntil([&] { return Shown("LevelFailed"); });
+    EXPECT_GT(Any("LevelFailed")->transform()->GetSiblingIndex(), Any("StartingPanel")->transform()->GetSiblingIndex())
+        << "the failed panel draws over the briefing";
+
+    const engine::Rect title = Widget<engine::Text>("RewardTitle")->rectTransform()->screenRect();
+    const engine::Rect amount = Widget<engine::Text>("LevelCoins")->rectTransform()->screenRect();
+    EXPECT_GE(title.y, amount.y + amount.height) << "the title stands above the amount";
+}
+
+// Only the chosen level (after the range fallback) is built; the other records keep their data.
+TEST_F(OutcomeTest, OnlyTheChosenLevelIsBuilt) {
+    struct Case {
+        int asked, played;
+    };
+    for (Case k : {Case{2, 2}, Case{9, 1}}) {
+        SCOPED_TRACE(k.asked);
+        UseLevels({Level({{"objectives", {AtPoint(0, 20)}}, {"details", "first"}}),
+                   Level({{"objectives", {AtPoint(0, 30)}}, {"details", "second"}}), Level({{"details", "third"}})});
+        c = Play(k.asked);
+        ASSERT_NE(c, nullptr);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(Any("Level_" + std::to_string(n)) != nullptr, n == k.played) << "Level_" << n;
+        ASSERT_EQ(c->Levels.size(), 3u);
+        EXPECT_EQ(c->Levels[2].LevelDetails, "third");
+        EXPECT_EQ(c->Levels[k.played == 1 ? 1 : 0].Objectives.size(), 1u);
+        EXPECT_TRUE(Shown("FinishPoint_" + std::to_string(k.played) + "_1"));
+    }
 }

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "SessionFixture.h"
 #include "tests/faults/FaultyCalls.h"
 #include "engine/anim/Animator.h"
@@ -82,6 +84,17 @@ TEST_F(StartupTest, EachProcessCountsOneGameStartAndAnEditedFileIsReset) {
     EXPECT_EQ(FileRecord().Coins, 0);
     EXPECT_TRUE(FileIsValid());
     EXPECT_EQ(Lines(), (std::vector<std::string>{kResetLine, LoadLine(), RateLine(0)}));
+
+    // The count is not part of the digest, so an edited one loads; at the 32-bit limit it stays.
+    for (int edited : {std::numeric_limits<int>::max() - 1, std::numeric_limits<int>::max()}) {
+        SaveData record = FileRecord();
+        record.RateUsNumber = edited;
+        WriteFile(game::WriteSaveDataJson(record));
+        Restart();
+        StartScene("SplashScreen");
+        EXPECT_EQ(SaveData::Instance->RateUsNumber, std::numeric_limits<int>::max());
+        EXPECT_EQ(FileRecord().RateUsNumber, std::numeric_limits<int>::max());
+    }
 }
 
 TEST_F(StartupTest, DirectlyStartedSceneLoadsLikeTheSplashButCountsNoGameStart) {

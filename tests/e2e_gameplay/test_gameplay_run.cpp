@@ -3,6 +3,7 @@
 
 #include "../core/TempDir.h"
 #include "Run.h"
+#include "engine/core/Files.h"
 
 namespace {
 
@@ -84,6 +85,33 @@ TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
     EXPECT_TRUE(retried.state["session"]["GameStatus"].is_null());
     EXPECT_EQ(retried.state["session"]["Objectives"], 2);
     EXPECT_DOUBLE_EQ(retried.state["timeScale"].get<double>(), 1.0);
+}
+
+// The whole run is repeatable: the same scripted session, played twice from fresh data folders,
+// leaves byte-identical state files (scene, clocks, session, player and actors).
+TEST(GameplayRun, TheSameScriptedRunTwiceEndsInTheSameState) {
+    const std::string script =
+        "0.5 axis Vertical 1\n"
+        "1 axis Horizontal -0.5\n"
+        "2 key Space down\n"
+        "2.2 key Space up\n"
+        "3 axis Vertical 0\n"
+        "4.5 click SkipBtn\n"
+        "5 click TutorialOkBtn1\n"
+        "6 touch 0 900 400 down\n"
+        "6.5 touch 0 1100 420 move\n"
+        "7 touch 0 1100 420 up\n"
+        "8.5 click TutorialOkBtn2\n"
+        "10 invoke KivDemo.TaskComplete\n";
+    std::string states[2];
+    for (std::string& state : states) {
+        GameplayRun run;
+        run.Run(1, 2, script, 14);
+        ASSERT_EQ(run.result.status, 0) << run.result.out;
+        state = engine::files::ReadAll(run.dir.file("state.json")).value_or("");
+    }
+    ASSERT_FALSE(states[0].empty());
+    EXPECT_EQ(states[0], states[1]);
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "game/session/CoinEvents.h"
 #include "engine/core/Engine.h"
+#include "game/session/CoinEvents.h"
+#include "tests/support/NewProcess.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Files.h"
 #include "game/ads/AdManager.h"
 #include "game/ads/AdsConfig.h"
@@ -28,13 +30,6 @@
 namespace adstest {
 
 using game::AdNetwork;
-
-inline std::string MakeTempDir() {
-    std::random_device rd;
-    auto p = std::filesystem::temp_directory_path() / ("ironfold-ads-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(p);
-    return p.string();
-}
 
 inline game::AdSequence Seq(std::vector<AdNetwork> rotation, AdNetwork failOver = AdNetwork::EMPTY,
                             bool skipFirst = false) {
@@ -71,7 +66,8 @@ struct CoinListener : engine::Behaviour {
 };
 
 struct AdsTest : ::testing::Test {
-    std::string dir = MakeTempDir();
+    enginetest::TempDir data;
+    std::string dir = data.path();
     std::string assetsDir = IRONFOLD_ASSETS_DIR;
     std::unique_ptr<engine::Engine> e;
     game::AdSettings settings;
@@ -87,21 +83,14 @@ struct AdsTest : ::testing::Test {
         settings.FbNativeBannerID = "test-fb-native-banner";
     }
     ~AdsTest() override {
-        e.reset();
-        game::session::ResetSession();
+        enginetest::EndProcess(e);
         game::Kiv_CrossPromotion::ResetList();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     // The engine, started as the game would start it: session initialised, progress file present.
     engine::Engine& Start() {
-        game::session::ResetSession();
         game::Kiv_CrossPromotion::ResetList();
-        e = std::make_unique<engine::Engine>();
-        e->log().set_echo(false);
-        e->application().set_persistentDataPath(dir);
-        e->resources().set_assetsDir(assetsDir);
+        enginetest::NewProcess(e, dir, assetsDir);
         game::session::InitializeGame(*e);
         return *e;
     }

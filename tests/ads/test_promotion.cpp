@@ -214,12 +214,9 @@ struct PromotionListTest : AdsTest {
         std::filesystem::create_directories(dir);
         std::ofstream(dir / (bundle + ".png")) << "not really a picture";
     }
-    std::string dir_ = MakeTempDir();
+    enginetest::TempDir assets_;
+    std::string dir_ = assets_.path();
     PromotionListTest() { assetsDir = dir_; }
-    ~PromotionListTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     int Warnings() const {
         int n = 0;
         for (auto& l : e->log().entries())

@@ -87,12 +87,9 @@ TEST(AdSettingsFile, UnknownMembersAreOnlyWarnedAbout) {
 }
 
 struct BadAssets : AdsTest {
-    std::string dir_ = MakeTempDir();
+    enginetest::TempDir assets_;
+    std::string dir_ = assets_.path();
     BadAssets() { assetsDir = dir_; }
-    ~BadAssets() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
 };
 
 TEST_F(BadAssets, ABadOrMissingFileLeavesTheGameWithoutAdsAndNothingBreaks) {

@@ -5,14 +5,11 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
+#include "tests/support/QuietEngine.h"
 
 namespace animtest {
 
-inline std::unique_ptr<engine::Engine> QuietEngine() {
-    auto e = std::make_unique<engine::Engine>();
-    e->log().set_echo(false);
-    return e;
-}
+using enginetest::QuietEngine;
 
 inline std::shared_ptr<engine::AnimationClip> Clip(const std::string& name, float length,
                                                    engine::WrapMode wrap = engine::WrapMode::Loop) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "tests/support/QuietEngine.h"
 
 namespace enginetest {
 
@@ -29,12 +30,5 @@ public:
         if (trace) trace->push_back(id + "." + what);
     }
 };
-
-// Creates an engine that keeps its log quiet on stdout but captured.
-inline std::unique_ptr<engine::Engine> QuietEngine() {
-    auto e = std::make_unique<engine::Engine>();
-    e->log().set_echo(false);
-    return e;
-}
 
 }  // namespace enginetest

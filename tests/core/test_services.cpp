@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 
 #include "Recorder.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Files.h"
 
 using namespace engine;

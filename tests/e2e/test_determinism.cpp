@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Run.h"
 
 namespace {

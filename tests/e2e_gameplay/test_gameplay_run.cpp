@@ -1,7 +1,7 @@
 // Whole runs of the executable in the gameplay scene: a level won by script, a level lost on time.
 #include <gtest/gtest.h>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Run.h"
 #include "engine/core/Files.h"
 

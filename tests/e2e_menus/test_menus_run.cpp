@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Run.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"

@@ -4,6 +4,9 @@
 // catalogue (the game's real assets otherwise), default session records, the engine bound.
 #include <gtest/gtest.h>
 
+#include "tests/support/NewProcess.h"
+#include "tests/support/TempDir.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -31,12 +34,6 @@ namespace gameplaytest {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-inline std::string MakeTempDir(const char* what) {
-    std::string tmpl = (fs::temp_directory_path() / (std::string("ironfold-") + what + "-XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
-
 constexpr double kFrame = 1.0 / 60.0;
 
 // A level of a test catalogue: the spawn at the origin plus the given members.
@@ -54,36 +51,26 @@ inline json Coins(int minTime, int maxTime, int amount) {
 }
 
 struct GameplayTest : ::testing::Test {
-    std::string dir = MakeTempDir("gameplay-data");
+    enginetest::TempDir data;
+    enginetest::TempDir ownAssets;
+    std::string dir = data.path();
     std::string assets;  // own assets folder, once a test writes a catalogue
     std::unique_ptr<engine::Engine> e;
 
     GameplayTest() { NewProcess(); }
-    ~GameplayTest() override {
-        e.reset();
-        game::session::ResetSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-        if (!assets.empty()) fs::remove_all(assets, ec);
-    }
+    ~GameplayTest() override { enginetest::EndProcess(e); }
 
-    // Ends the current engine and starts another on the same data folder, as a restart would.
+    // A restart on the same data folder, with the gameplay scene.
     void NewProcess() {
-        e.reset();
-        game::session::ResetSession();
-        e = std::make_unique<engine::Engine>();
-        e->log().set_echo(std::getenv("GAMEPLAY_ECHO") != nullptr);
-        e->application().set_persistentDataPath(dir);
-        e->prefs().Open(engine::files::Join(dir, "prefs.json"));
-        e->resources().set_assetsDir(assets.empty() ? IRONFOLD_ASSETS_DIR : assets);
+        enginetest::NewProcess(e, dir, assets.empty() ? IRONFOLD_ASSETS_DIR : assets,
+                               std::getenv("GAMEPLAY_ECHO") != nullptr);
         e->scenes().Register("GamePlay", &game::MakeGamePlayScene);
-        game::session::BindEngine(*e);
     }
 
     // Writes levels.json into this test's own assets folder (the real Resources stay reachable).
     void WriteCatalogueText(const std::string& text) {
         if (assets.empty()) {
-            assets = MakeTempDir("gameplay-assets");
+            assets = ownAssets.path();
             fs::create_directory_symlink(fs::path(IRONFOLD_ASSETS_DIR) / "Resources", fs::path(assets) / "Resources");
         }
         ASSERT_TRUE(engine::files::WriteAtomic(engine::files::Join(assets, "levels.json"), text));

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Xvfb.h"
 #include "engine/app/Runner.h"
 #include "engine/app/ScriptPlayer.h"

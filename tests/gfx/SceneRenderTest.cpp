@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "GfxFixture.h"
 #include "engine/app/windowed/SceneRenderer.h"
 #include "engine/render/Camera.h"

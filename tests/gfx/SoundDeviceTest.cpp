@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/app/windowed/SdlMixerBackend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioSource.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "GfxFixture.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"

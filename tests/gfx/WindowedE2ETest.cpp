@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "Xvfb.h"
 #include "engine/core/Files.h"
 #include "nlohmann/json.hpp"

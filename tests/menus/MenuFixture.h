@@ -4,6 +4,9 @@
 // an ad manager whose five sequences only count the requests they get.
 #include <gtest/gtest.h>
 
+#include "tests/support/NewProcess.h"
+#include "tests/support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -30,35 +33,18 @@ namespace menutest {
 namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60.0;
 
-inline std::string MakeTempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "ironfold-menus-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
-
 struct MenuTest : ::testing::Test {
-    std::string dir = MakeTempDir();
+    enginetest::TempDir data;
+    std::string dir = data.path();
     std::unique_ptr<engine::Engine> e;
     engine::Ref<game::AdManager> ads;
 
     MenuTest() { NewProcess(); }
-    ~MenuTest() override {
-        e.reset();
-        game::session::ResetSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~MenuTest() override { enginetest::EndProcess(e); }
 
-    // Ends the current engine and starts another on the same data folder, as a restart would.
+    // A restart on the same data folder, with the game's scenes and a counting ad manager.
     void NewProcess() {
-        e.reset();
-        game::session::ResetSession();
-        e = std::make_unique<engine::Engine>();
-        e->log().set_echo(false);
-        e->application().set_persistentDataPath(dir);
-        e->prefs().Open(engine::files::Join(dir, "prefs.json"));
-        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
-        game::session::BindEngine(*e);
+        enginetest::NewProcess(e, dir);
         game::RegisterScenes(e->scenes());
         InstallAds();
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Files.h"
 #include "engine/ui/UISystem.h"

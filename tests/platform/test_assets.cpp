@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/platform/Assets.h"
 #ifdef IRONFOLD_TEST_RWOPS
 #include "engine/platform/sdl/RwAssetSource.h"

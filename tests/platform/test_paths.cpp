@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "../core/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/platform/Paths.h"
 
 namespace {

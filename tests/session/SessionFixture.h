@@ -3,6 +3,9 @@
 // default session records, and the engine bound to the session.
 #include <gtest/gtest.h>
 
+#include "tests/support/NewProcess.h"
+#include "tests/support/TempDir.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -27,35 +30,15 @@ namespace sessiontest {
 
 namespace fs = std::filesystem;
 
-inline std::string MakeTempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "ironfold-session-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    return tmpl;
-}
-
 struct SessionTest : ::testing::Test {
-    std::string dir = MakeTempDir();
+    enginetest::TempDir data;
+    std::string dir = data.path();
     std::unique_ptr<engine::Engine> e;
 
     SessionTest() { NewProcess(); }
-    ~SessionTest() override {
-        e.reset();
-        game::session::ResetSession();
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    ~SessionTest() override { enginetest::EndProcess(e); }
 
-    // Ends the current engine and starts another on the same data folder, as a restart would.
-    void NewProcess() {
-        e.reset();
-        game::session::ResetSession();
-        e = std::make_unique<engine::Engine>();
-        e->log().set_echo(false);
-        e->application().set_persistentDataPath(dir);
-        e->prefs().Open(engine::files::Join(dir, "prefs.json"));
-        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
-        game::session::BindEngine(*e);
-    }
+    void NewProcess() { enginetest::NewProcess(e, dir); }
 
     std::string SavePath() const { return engine::files::Join(dir, "SavedGame.json"); }
     std::string FileText() const { return engine::files::ReadAll(SavePath()).value_or("<missing>"); }

@@ -6,7 +6,7 @@ set -euo pipefail
 
 host=(crossbuild-essential-arm64 qemu-user)
 target=(
-  libc6-dev libstdc++-12-dev libssl-dev libbullet-dev librecast-dev libpugixml-dev libfmt-dev
+  libc6-dev libstdc++-12-dev libssl-dev libbullet-dev librecast-dev libpugixml-dev
   libgtest-dev libgmock-dev libsdl2-dev libtinygltf-dev
 )
 # SDL2_mixer's arm64 -dev package cannot sit beside the amd64 one (its sound-font library pulls in

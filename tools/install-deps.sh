@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev libssl-dev libpugixml-dev libcli11-dev libfmt-dev
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev libstb-dev libtinygltf-dev
+  libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev libssl-dev libpugixml-dev libcli11-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libstb-dev libtinygltf-dev
   xvfb xauth libgl1-mesa-dri libegl1 libegl-mesa0
 )
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/ads/AdsConfig.h"
+#include "game/session/CoinEvents.h"
 #include "game/session/CoinMath.h"
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
@@ -66,6 +67,7 @@ void StoreGamePlay::HandleShowResult(plugins::ShowResult result) {
             SaveData::Instance->Coins = SaturatingAdd(SaveData::Instance->Coins, kVideoReward);
             Kiv_SaveLoad::SaveProgress();
             UpdateCoins();
+            engine().events().Send(CoinBalanceChanged{SaveData::Instance->Coins, true});
             return;
     }
     engine().log().Info("Default");

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/session/AdEvents.h"
+#include "game/session/CoinEvents.h"
 #include "game/session/CoinMath.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_SaveLoad.h"
@@ -48,6 +49,10 @@ const char* RewardTypeName(RewardTypes t) {
 
 void Kiv_GameController::Awake() {
     session::EnsureInitialized(engine());
+    // The HUD's balance follows every payment (the store's video, an ad's reward).
+    engine().events().Subscribe<CoinBalanceChanged>(*this, [this](const CoinBalanceChanged& e) {
+        if (engine::Text* coins = Game_Elements.TotalCoins.get()) coins->text = std::to_string(e.coins);
+    });
     const bool sound = SaveData::Instance ? SaveData::Instance->Sound : true;
     engine().service<engine::Audio>().set_paused(!sound);
 }

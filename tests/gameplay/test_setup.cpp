@@ -8,6 +8,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/session/CoinEvents.h"
 
 using gameplaytest::AtPoint;
 using gameplaytest::GameplayTest;
@@ -185,4 +186,15 @@ TEST_F(GameplayTest, RepositionPlayerReturnsTheRobotToTheSpawnPointAtRest) {
     EXPECT_TRUE(Near(robot->transform()->forward(), {0, 0, -1}));
     EXPECT_TRUE(Near(robot->GetComponent<engine::Rigidbody>()->velocity(), {0, 0, 0}));
     (void)c;
+}
+
+// The HUD's balance follows a payment made anywhere (the store's video, an ad's reward), through
+// the declared coin event rather than a call from the payer.
+TEST_F(GameplayTest, TheHudBalanceFollowsTheCoinEvent) {
+    Play(1);
+    ASSERT_NE(Widget<engine::Text>("TotalCoins"), nullptr);
+    EXPECT_EQ(Widget<engine::Text>("TotalCoins")->text, "0");
+    game::SaveData::Instance->Coins = 1000;
+    EXPECT_GE(e->events().Send(game::CoinBalanceChanged{1000, true}), 1);
+    EXPECT_EQ(Widget<engine::Text>("TotalCoins")->text, "1000");
 }

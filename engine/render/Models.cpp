@@ -1,7 +1,5 @@
 #include "engine/render/Models.h"
 
-#include <filesystem>
-
 #include "engine/core/Engine.h"
 #include "engine/render/GltfLoader.h"
 
@@ -23,9 +21,7 @@ ModelPtr Models::Load(const std::string& name) {
 bool Models::Exists(const std::string& name) const {
     if (loaded_.count(name)) return loaded_.at(name) != nullptr;
     const std::string relative = "models/" + name + ".glb";
-    std::error_code ec;
-    return Resources::IsSafeRelativePath(relative) &&
-           std::filesystem::is_regular_file(std::filesystem::path(engine().resources().assetsDir()) / relative, ec);
+    return Resources::IsSafeRelativePath(relative) && engine().resources().assets().Exists(relative);
 }
 
 GameObject* Models::Instantiate(const std::string& name, GameObject* parent) {

@@ -73,6 +73,24 @@ TEST_F(ModelAssets, EveryModelLoadsWithoutAComplaint) {
     EXPECT_TRUE(e->log().entries().empty()) << e->log().entries().front().text;
 }
 
+TEST_F(ModelAssets, MissingOrRefusedNamesAreOneErrorAndNoModel) {
+    auto& models = e->service<Models>();
+    EXPECT_TRUE(models.Exists("robot_1"));
+    for (const char* bad : {"nope", "../characters", "/etc/hostname", ""}) EXPECT_FALSE(models.Exists(bad)) << bad;
+    EXPECT_TRUE(e->log().entries().empty()) << "asking is quiet";
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {{"nope", "cannot open"}, {"../characters", "Refused"}, {"/etc/hostname", "cannot open"}};
+    for (auto& c : cases) {
+        e->log().Clear();
+        EXPECT_FALSE(models.Load(c.name)) << c.name;
+        EXPECT_FALSE(models.Instantiate(c.name)) << c.name;
+        ASSERT_EQ(e->log().entries().size(), 1u) << c.name << ": logged once, however often asked";
+        EXPECT_TRUE(e->log().Contains(LogLevel::Error, c.message)) << e->log().entries().front().text;
+    }
+}
+
 TEST_F(ModelAssets, RobotsStandAboutTwoMetresAndLookDifferent) {
     std::set<std::vector<float>> paints;
     std::set<int> widths;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Engine.h"
@@ -36,20 +37,28 @@ bool CatchesPresses(const GameObject& g) {
     return false;
 }
 
+void Fold(std::uint64_t& h, std::uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+
 // The layout pass: parents first, each widget inside its parent's rectangle of this pass.
-// `visited` folds in which objects were laid out, so a panel shown or hidden counts as a change.
-void LayOutTree(Transform* t, const Rect* parentRect, glm::vec2 screen, bool& moved, std::size_t& visited) {
+// `state` folds in which objects were laid out, where they ended up and their sizes, so a
+// widget moved by anyone, resized, shown or hidden counts as a change for hit testing.
+void LayOutTree(Transform* t, const Rect* parentRect, glm::vec2 screen, bool& moved, std::uint64_t& state) {
     GameObject* g = t->gameObject();
     if (g->destroyed() || !g->activeInHierarchy()) return;
-    visited = visited * 31 + reinterpret_cast<std::uintptr_t>(t);
     Rect own;
     const Rect* forChildren = nullptr;
     if (auto* rt = g->GetComponent<RectTransform>()) {
         own = rt->LayOut(parentRect, screen, moved);
         forChildren = &own;
+        std::uint32_t w, h;
+        std::memcpy(&w, &own.width, sizeof w);
+        std::memcpy(&h, &own.height, sizeof h);
+        Fold(state, (std::uint64_t(w) << 32) ^ h);
     }
+    Fold(state, reinterpret_cast<std::uintptr_t>(t));
+    Fold(state, t->worldVersion());
     const auto& kids = t->children();
-    for (size_t i = 0; i < kids.size(); ++i) LayOutTree(kids[i], forChildren, screen, moved, visited);
+    for (size_t i = 0; i < kids.size(); ++i) LayOutTree(kids[i], forChildren, screen, moved, state);
 }
 
 // Parents before children, siblings in order: the draw order.
@@ -84,7 +93,7 @@ void UISystem::Layout() {
     Screen& screen = engine().service<Screen>();
     const glm::vec2 size(static_cast<float>(screen.width()), static_cast<float>(screen.height()));
     bool moved = false;
-    std::size_t visited = 0;
+    std::uint64_t state = 14695981039346656037ull;
     for (Canvas* c : canvases()) {
         const Rect* parentRect = nullptr;
         Rect above;
@@ -93,10 +102,10 @@ void UISystem::Layout() {
                 above = prt->laidOutRect();
                 parentRect = &above;
             }
-        LayOutTree(c->transform(), parentRect, size, moved, visited);
+        LayOutTree(c->transform(), parentRect, size, moved, state);
     }
-    if (moved || visited != lastVisited_) layoutChanged_ = true;
-    lastVisited_ = visited;
+    if (moved || state != lastState_) layoutChanged_ = true;
+    lastState_ = state;
 }
 
 GameObject* UISystem::Raycast(glm::vec2 p) {

@@ -17,7 +17,7 @@
 // writes a widget's Transform only when its placement changed. A resting mouse is hit-tested again
 // only after it moved or the layout changed (a widget moved, an object shown or hidden).
 #include <glm/glm.hpp>
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,7 +72,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Capture> captures_;
     // Hover hit testing reruns only when the mouse moved or the layout changed since.
-    std::size_t lastVisited_ = 0;
+    std::uint64_t lastState_ = 0;
     glm::vec2 hoverAt_{0.0f};
     bool layoutChanged_ = true;
     bool hoverKnown_ = false;

@@ -1,4 +1,5 @@
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,34 @@ TEST(Cli, ScriptQuitEndsTheRunAndFramesLimitHolds) {
     r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "7", "--state-out", dir.file("f.json")});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(e2e::ReadJson(dir.file("f.json"))["frames"].get<int>(), 7);
+}
+
+TEST(Cli, FrameLogHasALinePerFrameWithItsScene) {
+    enginetest::TempDir dir;
+    auto r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--scene", "MainMenu", "--frames", "12",
+                            "--frame-log", dir.file("frames.txt"), "--state-out", dir.file("s.json")});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::ifstream in(dir.file("frames.txt"));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        int frame = -1;
+        double ms = -1;
+        std::string scene;
+        fields >> frame >> ms >> scene;
+        EXPECT_EQ(frame, n) << line;
+        EXPECT_GE(ms, 0.0) << line;
+        EXPECT_EQ(scene, "MainMenu") << line;
+        ++n;
+    }
+    EXPECT_EQ(n, 12);
+    // Headless frames run on the virtual clock: the report keeps real frame times out.
+    EXPECT_FALSE(e2e::ReadJson(dir.file("s.json")).contains("frameTimes"));
+    r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "1", "--frame-log",
+                       dir.file("no/such/folder/frames.txt")});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
 }
 
 TEST(Cli, HelpIsStatusZero) {

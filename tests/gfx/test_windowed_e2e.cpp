@@ -66,15 +66,30 @@ TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
     auto x = Xvfb::Start(&why);
     if (!x) GTEST_SKIP() << why;
     enginetest::TempDir dir;
-    const std::string shot = dir.file("menu.png"), state = dir.file("state.json");
-    auto r = RunProcess(
-        {IRONFOLD_EXE, "--seconds", "6", "--data-dir", dir.file("data"), "--screenshot", shot, "--state-out", state},
-        Env(x->display()));
+    const std::string shot = dir.file("menu.png"), state = dir.file("state.json"), frames = dir.file("frames.txt");
+    auto r = RunProcess({IRONFOLD_EXE, "--seconds", "6", "--data-dir", dir.file("data"), "--screenshot", shot,
+                         "--state-out", state, "--frame-log", frames},
+                        Env(x->display()));
     ASSERT_EQ(r.status, 0) << r.output;
     const auto report = nlohmann::json::parse(*engine::files::ReadAll(state));
     EXPECT_EQ(report["scene"], "MainMenu");
     EXPECT_GT(report["frames"].get<long>(), 60);  // it ran on the real clock, not flat out
     EXPECT_NEAR(report["realtime"].get<double>(), 6.0, 0.1);
+    // Real frame times: one per frame, in order of size, the worst one's scene named; the log
+    // has a line for each frame.
+    const auto& times = report["frameTimes"];
+    ASSERT_TRUE(times.is_object()) << report.dump();
+    EXPECT_EQ(times["frames"].get<long>(), report["frames"].get<long>());
+    const double median = times["median"], p95 = times["p95"], p99 = times["p99"], worst = times["worst"];
+    EXPECT_GT(median, 0.0);
+    EXPECT_LE(median, p95);
+    EXPECT_LE(p95, p99);
+    EXPECT_LE(p99, worst);
+    const std::string worstScene = times["worstScene"];
+    EXPECT_TRUE(worstScene == "SplashScreen" || worstScene == "MainMenu") << worstScene;
+    const std::string log = *engine::files::ReadAll(frames);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), report["frames"].get<long>());
+    EXPECT_EQ(log.rfind("0 ", 0), 0u) << log.substr(0, 80);
     const Png p = ReadPng(shot);
     EXPECT_EQ(p.width, 1280);
     EXPECT_EQ(p.height, 720);

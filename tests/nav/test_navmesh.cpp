@@ -132,6 +132,62 @@ TEST(MeshBuild, AsyncBakeMatchesTheDirectOne) {
     EXPECT_FALSE(failed.error.empty());
 }
 
+TEST(MeshBuild, TilesJoinAtTheirEdgesAndBoundsKeepTheBakeToThePlayedArea) {
+    // A 100 x 20 m road with a wall across half of it, in 8 m tiles.
+    NavMeshSources src;
+    src.AddBox({0, -0.5f, 0}, {100, 1, 20});
+    src.AddBox({10, 1.5f, -4}, {1, 3, 12});
+    NavMeshBuildSettings tiled;
+    tiled.tileSize = 32;
+    auto mesh = NavMesh::Build(src, tiled);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GE(mesh->tileCount(), 13 * 3);
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({-45, 0, -8}, {45, 0, -8}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::Complete);
+    EXPECT_GT(path.Length(), 90.0f);  // round the wall's free end, not through it
+    EXPECT_LT(path.Length(), 110.0f);
+    NavMeshHit hit;
+    EXPECT_TRUE(mesh->SamplePosition({45, 0, 8}, hit, 0.5f));
+
+    struct Case {
+        glm::vec3 point;
+        bool onMesh;
+    };
+    NavMeshBuildSettings bounded = tiled;
+    bounded.walkableBoundsMin = {-20, 0, -100};
+    bounded.walkableBoundsMax = {20, 0, 100};
+    auto clipped = NavMesh::Build(src, bounded);
+    ASSERT_NE(clipped, nullptr);
+    EXPECT_LT(clipped->tileCount(), mesh->tileCount());
+    // Tiles are whole, so the walkable area reaches at most a tile (8 m) past the bounds.
+    for (const Case& c : {Case{{0, 0, 0}, true}, Case{{-19, 0, 5}, true}, Case{{45, 0, 0}, false},
+                          Case{{-40, 0, 0}, false}}) {
+        SCOPED_TRACE(c.point.x);
+        EXPECT_EQ(clipped->SamplePosition(c.point, hit, 0.5f), c.onMesh);
+    }
+    NavMeshBuildSettings outside = tiled;
+    outside.walkableBoundsMin = {200, 0, 200};
+    outside.walkableBoundsMax = {300, 0, 300};
+    std::string error;
+    EXPECT_EQ(NavMesh::Build(src, outside, &error), nullptr);
+    EXPECT_NE(error.find("bounds"), std::string::npos);
+}
+
+TEST(MeshBuild, ReservedRoomKeepsTheCrowdThroughArrivals) {
+    navtest::Level level;
+    level.nav->ReserveAgents(150);
+    ASSERT_TRUE(level.nav->BuildFromScene());
+    dtCrowd* crowd = level.nav->crowd();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_GE(level.nav->crowdCapacity(), 150);
+    for (int i = 0; i < 150; ++i)
+        level.Agent("Walker", {-15.0f + static_cast<float>(i % 10), 0, -15.0f + static_cast<float>(i / 10)});
+    level.e->Step(1.0 / 60);
+    EXPECT_EQ(level.nav->crowd(), crowd);  // never set up again
+    EXPECT_EQ(level.nav->agentCount(), 150u);
+}
+
 TEST(MeshBuild, AgentsWithoutAMeshGetOneBakedFromTheScene) {
     navtest::Level level;
     NavMeshAgent* a = level.Agent("Walker", {-10, 0, 0});

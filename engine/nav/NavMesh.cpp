@@ -281,8 +281,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
             jobs.push_back(std::move(j));
         }
     // Tiles bake on a few threads; each result depends on its tile alone, so the mesh is the
-    // same whatever the timing.
-    const int threads = static_cast<int>(std::min<size_t>(jobs.size(), std::max(1u, std::min(8u, std::thread::hardware_concurrency()))));
+    // same whatever the timing. A thread is worth starting only for a good handful of tiles, so a
+    // small level bakes on the calling thread alone.
+    constexpr size_t kTilesPerThread = 8;
+    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const int threads = static_cast<int>(std::max<size_t>(1, std::min(cores, jobs.size() / kTilesPerThread)));
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();) BakeTile(in, jobs[i]);

@@ -48,6 +48,9 @@ Physics::Physics(Engine& engine) : Service(engine) {
     filter_ = std::make_unique<LayerFilter>(ignoreMatrix_);
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
     overlapScratch_.reserve(256);  // room for a crowded blast, so reused overlap lists stay put
+    // Bounds are refreshed for moving objects only; scenery that code moves is refreshed where
+    // it is taken in (SyncTransforms), so thousands of static colliders cost nothing a step.
+    world_->setForceUpdateAllAabbs(false);
 }
 
 Physics::~Physics() {
@@ -150,6 +153,8 @@ void Physics::AddCollider(Collider* c) {
         if (body) obj->setActivationState(DISABLE_DEACTIVATION);
     } else {
         c->group_ = bt::kStatic;
+        // Still touched by moving bodies; only its own bounds stay as they are between moves.
+        obj->setActivationState(ISLAND_SLEEPING);
     }
     obj->setCollisionFlags(flags);
     world_->addCollisionObject(obj.get(), c->group_, bt::MaskFor(c->group_));

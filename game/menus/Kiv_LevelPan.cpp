@@ -40,6 +40,18 @@ void Kiv_LevelPan::Update() {
         cam->transform()->set_position(cam->transform()->position() + offset);
     }
     zoom(input.GetAxis("Mouse ScrollWheel"));
+    KeepOnMap(*cam);
+}
+
+void Kiv_LevelPan::KeepOnMap(engine::Camera& cam) {
+    if (!LimitToMap) return;
+    const float halfHeight = cam.orthographicSize, halfWidth = halfHeight * cam.aspect();
+    auto keep = [](float at, float lo, float hi, float half) {
+        return hi - lo <= 2.0f * half ? (lo + hi) * 0.5f : std::clamp(at, lo + half, hi - half);
+    };
+    glm::vec3 p = cam.transform()->position();
+    const glm::vec3 kept{keep(p.x, MapMin.x, MapMax.x, halfWidth), p.y, keep(p.z, MapMin.y, MapMax.y, halfHeight)};
+    if (kept != p) cam.transform()->set_position(kept);
 }
 
 void Kiv_LevelPan::zoom(float increment) {

@@ -144,6 +144,12 @@ void Kiv_PlayerSelection::ShowState() {
     SetFill(Selection_UI.Aiming_Bar, p->Aiming);
     SetFill(Selection_UI.Power_Bar, p->Power);
     SetText(Selection_UI.CarPriceCoins, p->cashPrice);
+    if (engine::Text* t = Selection_UI.VideosToUnlock.get()) {
+        const int videos = std::max(0, p->rewardedVideoPrice);
+        t->text = !p->Locked || videos == 0 ? ""
+                  : videos == 1         ? "or watch 1 video to unlock"
+                                        : "or watch " + std::to_string(videos) + " videos to unlock";
+    }
 
     SetShown(Selection_UI.PrevBtn, c != 0);
     SetShown(Selection_UI.NextBtn, c != last);

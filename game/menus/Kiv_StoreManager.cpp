@@ -47,7 +47,7 @@ void Kiv_StoreManager::InitializeStore() {
         }
         engine::Log& log = engine().log();
         if (auto* name = Face<engine::Text>(*button, "Name", which, log)) name->text = item.Name;
-        if (auto* price = Face<engine::Text>(*button, "Price", which, log)) price->text = std::to_string(item.Price);
+        if (auto* price = Face<engine::Text>(*button, "Price", which, log)) price->text = item.PriceText.empty() ? std::to_string(item.Price) : item.PriceText;
         if (auto* icon = Face<engine::Image>(*button, "Icon", which, log)) icon->sprite = item.Icon;
     }
 }

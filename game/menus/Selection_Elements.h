@@ -23,6 +23,7 @@ struct Selection_Elements {
     engine::Ref<engine::Text> TotalcashText;
     engine::Ref<engine::Text> TotalCashTxtStore;  // the balance inside the screen's coin store
     engine::Ref<engine::Text> CarPriceCoins;
+    engine::Ref<engine::Text> VideosToUnlock;  // how many videos unlock the shown robot instead
     engine::Ref<engine::GameObject> buyWithCashBtn;  // shown only while the shown robot is locked
     engine::Ref<engine::GameObject> CarUnlockPnl;
     engine::Ref<engine::GameObject> NotEnoughCoinsPnl;

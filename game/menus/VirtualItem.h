@@ -18,6 +18,8 @@ struct VirtualItem {
     int AmountToGive = 0;
     std::optional<engine::Sprite> Icon;
     engine::Ref<engine::Button> ItemButton;
+    // Shown instead of the price when set (an item paid for by watching a video, not with coins).
+    std::string PriceText;
 };
 
 }  // namespace game

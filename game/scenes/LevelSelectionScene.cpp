@@ -136,6 +136,10 @@ void BuildLevelSelectionScene(engine::Engine& e) {
     auto* pan = controllerObj->AddComponent<Kiv_LevelPan>();
     pan->zoomOutMin = 3.0f;
     pan->zoomOutMax = 9.0f;
+    // The ground's picture: 26 by 15 around the origin.
+    pan->LimitToMap = true;
+    pan->MapMin = {-13.0f, -7.5f};
+    pan->MapMax = {13.0f, 7.5f};
 }
 
 }  // namespace game

@@ -17,8 +17,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/ads/Kiv_OfferWall.h"
+#include "game/ads/VideoButtonCaption.h"
 #include "game/menus/CharacterCatalogue.h"
 #include "game/menus/Kiv_PlayerSelection.h"
+#include "game/menus/ShowroomStand.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/StorePanel.h"
 
@@ -40,9 +43,10 @@ void Part(engine::Engine& e, const char* name, GameObject* parent, engine::MeshS
     g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(paint);
 }
 
-// The name travels with the model: its own canvas shows and hides with it.
+// The name travels with the model: its own canvas shows and hides with it. It sorts below the
+// screen's canvas, so the screen's panels cover it.
 void AddNameCanvas(engine::Engine& e, const CharacterCatalogue::Entry& robot, GameObject* model) {
-    GameObject* nameCanvas = MakeCanvas(e, "NameCanvas", 1);
+    GameObject* nameCanvas = MakeCanvas(e, "NameCanvas", -1);
     nameCanvas->transform()->SetParent(model->transform(), false);
     engine::Text* name =
         Label(e, "RobotName", nameCanvas, robot.attributes.Name, 90, Anchor::Top, {0, -170}, {900, 120});
@@ -72,6 +76,10 @@ GameObject* DisplayModel(engine::Engine& e, const CharacterCatalogue::Entry& rob
     joints->color = {0.22f, 0.22f, 0.25f, 1.0f};
     Part(e, "Torso", model, engine::MeshShape::Box, {0, 1.55f, 0}, {0.9f, 0.8f, 0.5f}, paint);
     Part(e, "Head", model, engine::MeshShape::Box, {0, 2.15f, 0}, {0.4f, 0.35f, 0.4f}, paint);
+    // The visor marks the robot's front (+Z).
+    auto visor = std::make_shared<engine::Material>(robot.model + "/Visor");
+    visor->color = {0.35f, 0.85f, 1.0f, 1.0f};
+    Part(e, "Visor", model, engine::MeshShape::Box, {0, 2.18f, 0.19f}, {0.32f, 0.09f, 0.05f}, visor);
     Part(e, "Hips", model, engine::MeshShape::Box, {0, 1.05f, 0}, {0.6f, 0.25f, 0.4f}, joints);
     Part(e, "LeftArm", model, engine::MeshShape::Capsule, {-0.62f, 1.45f, 0}, {0.25f, 0.9f, 0.25f}, joints);
     Part(e, "RightArm", model, engine::MeshShape::Capsule, {0.62f, 1.45f, 0}, {0.25f, 0.9f, 0.25f}, joints);
@@ -94,7 +102,8 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     sun->AddComponent<engine::Light>();
 
     GameObject* stand = e.CreateGameObject("DisplayStand");
-    stand->transform()->set_rotation(engine::math::Euler(0, 200, 0));
+    auto* turntable = stand->AddComponent<ShowroomStand>();
+    turntable->FaceTowards = cameraObj->transform();
     auto standPaint = std::make_shared<engine::Material>("Stand");
     standPaint->color = {0.3f, 0.32f, 0.36f, 1.0f};
     Part(e, "Platform", stand, engine::MeshShape::Cylinder, {0, -0.1f, 0}, {2.4f, 0.2f, 2.4f}, standPaint);
@@ -155,6 +164,7 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     Label(e, "Label", buy->gameObject(), "UNLOCK", 44, Anchor::Top, {0, -10}, {400, 60})->fontStyle =
         engine::FontStyle::Bold;
     ui.CarPriceCoins = Label(e, "CarPriceCoins", buy->gameObject(), "0", 40, Anchor::Bottom, {0, 10}, {400, 60});
+    ui.VideosToUnlock = Label(e, "VideosToUnlock", canvas, "", 30, Anchor::BottomRight, {-20, 205}, {460, 50});
     bind(buy, "BuyCurrentPlayerWithCashPrice");
     ui.buyWithCashBtn = buy->gameObject();
     engine::Image* lockMark =
@@ -163,8 +173,26 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     lockMark->raycastTarget = false;
     ui.lockedIndicator = lockMark;
 
-    bind(MakeButton(e, "WatchVideoBtn", canvas, "VIDEO: +1000", Anchor::BottomLeft, {40, 60}, {420, 120}, kQuiet),
-         "MyRewardedVideo");
+    engine::Button* watch =
+        MakeButton(e, "WatchVideoBtn", canvas, "VIDEO: +1000", Anchor::BottomLeft, {40, 60}, {420, 120}, kQuiet);
+    bind(watch, "MyRewardedVideo");
+    watch->gameObject()->AddComponent<VideoButtonCaption>()->Caption =
+        watch->gameObject()->GetComponentInChildren<engine::Text>(true);
+
+    // The offer of a video, a moment after the screen opens, once a session; it leaves the robot and
+    // the buttons in view.
+    GameObject* offerCard =
+        Panel(e, "OfferWall", canvas, Anchor::Bottom, {0, 270}, {700, 150}, {0.16f, 0.19f, 0.26f, 0.97f})->gameObject();
+    Label(e, "OfferText", offerCard, "Short of coins? Watch a video: +1000", 36, Anchor::Left, {30, 0}, {450, 120},
+          engine::TextAnchor::MiddleLeft);
+    auto* offer = controllerObj->AddComponent<Kiv_OfferWall>();
+    offer->EnabeOfferWall = true;
+    offer->SequenceID = 4;
+    offer->OfferWall = offerCard;
+    MakeButton(e, "OfferWatchBtn", offerCard, "WATCH", Anchor::Right, {-100, 0}, {200, 90})
+        ->onClick.AddBinding(offer, "ShowRewardedVideo");
+    MakeButton(e, "OfferCloseBtn", offerCard, "X", Anchor::TopRight, {-10, -10}, {60, 60}, kQuiet)
+        ->onClick.AddBinding(offer, "Decline");
 
     // Outcome panels of an unlock, shown for a moment.
     GameObject* unlocked = Cover(e, "CarUnlockPnl", canvas)->gameObject();
@@ -180,7 +208,8 @@ void BuildPlayerSelectionScene(engine::Engine& e) {
     poor->SetActive(false);
 
     // The coin store. Opening it over this screen stops nothing, so closing it only hides it.
-    CoinStorePanel store = BuildCoinStorePanel(e, canvas, {{"1000 Coins", "coins_video", 0, 1000, "Store/Coins"}});
+    CoinStorePanel store = BuildCoinStorePanel(
+        e, canvas, {{"1000 Coins", "coins_video", 0, 1000, "Store/Coins", "FREE \u2014 watch a video"}});
     ui.TotalCashTxtStore = store.coins;
     bind(store.items[0], "MyRewardedVideo");
     ShowOnClick(store.close, store.panel, false);

@@ -47,6 +47,7 @@ CoinStorePanel BuildCoinStorePanel(engine::Engine& e, GameObject* canvas, const 
         item.Name = wanted.name;
         item.ItemKey = wanted.key;
         item.Price = wanted.price;
+        item.PriceText = wanted.priceText;
         item.AmountToGive = wanted.amount;
         item.Icon = e.resources().LoadSprite(wanted.icon);
         item.ItemButton = button;
@@ -69,8 +70,9 @@ GamePlayStore AddGamePlayStore(engine::Engine& e, GameObject* hudCanvas, engine:
     out.openButton = MakeButton(e, "StoreBtn", hudCanvas, "+", Anchor::TopRight, {-40, -180}, {90, 90});
 
     CoinStorePanel store = BuildCoinStorePanel(e, hudCanvas,
-                                               {{"Health Refill", "health_refill", 1000, 100, "Store/Health"},
-                                                {"1000 Coins", "coins_video", 0, 1000, "Store/Coins"}});
+                                               {{"Health Refill", "health_refill", 1000, 100, "Store/Health", ""},
+                                                {"1000 Coins", "coins_video", 0, 1000, "Store/Coins",
+                                                 "FREE \u2014 watch a video"}});
     out.panel = store.panel;
     engine::Button* video =
         MakeButton(e, "StoreVideoBtn", store.window, "WATCH VIDEO: +1000", Anchor::Bottom, {0, 40}, {620, 100});

@@ -32,6 +32,7 @@ struct StoreItemSpec {
     int price = 0;
     int amount = 0;
     std::string icon;  // sprite path under assets/Resources
+    std::string priceText;  // shown instead of the price when set
 };
 
 struct CoinStorePanel {

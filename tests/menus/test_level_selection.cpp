@@ -259,6 +259,41 @@ TEST_F(LevelPanTest, DragKeepsTheTouchedWorldPointUnderTheFinger) {
     EXPECT_EQ(cam->transform()->position(), rest);
 }
 
+TEST_F(LevelPanTest, TheCameraStopsWhereTheMapEnds) {
+    // A map 26 by 15 around the origin; at size 5 on a 16:9 screen the view is 17.8 by 10.
+    pan->LimitToMap = true;
+    pan->MapMin = {-13.0f, -7.5f};
+    pan->MapMax = {13.0f, 7.5f};
+    const float halfWidth = 5.0f * cam->aspect();
+    struct Case {
+        glm::vec3 put;
+        float size;
+        glm::vec3 kept;
+    };
+    for (const Case& c : {
+             Case{{0, 20, 0}, 5.0f, {0, 20, 0}},                                 // inside: untouched
+             Case{{30, 20, 0}, 5.0f, {13.0f - halfWidth, 20, 0}},                // east edge
+             Case{{-30, 20, -30}, 5.0f, {-13.0f + halfWidth, 20, -2.5f}},        // south-west corner
+             Case{{2, 20, 4}, 8.0f, {0, 20, 0}},                                 // view larger than the map
+         }) {
+        cam->orthographicSize = c.size;
+        cam->transform()->set_position(c.put);
+        Frame();
+        EXPECT_NEAR(glm::length(cam->transform()->position() - c.kept), 0.0f, 1e-4)
+            << c.put.x << "," << c.put.z << " at " << c.size;
+    }
+    // A long drag towards the west stops at the edge.
+    cam->orthographicSize = 5.0f;
+    cam->transform()->set_position({0, 20, 0});
+    Touch(1, {200, 500}, engine::TouchPhase::Began);
+    Frame();
+    for (int x = 300; x <= 1800; x += 100) {
+        Touch(1, {float(x), 500}, engine::TouchPhase::Moved);
+        Frame();
+    }
+    EXPECT_NEAR(cam->transform()->position().x, -13.0f + halfWidth, 1e-4);
+}
+
 TEST_F(LevelSelectionTest, LevelButtonsStayOnTheirPlacesOfTheMap) {
     Enter("LevelSelection");
     Frame();

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <climits>
 #include <memory>
 #include <string>
@@ -6,7 +7,9 @@
 #include "game/session/CoinEvents.h"
 #include "MenuFixture.h"
 #include "game/ads/AdsConfig.h"
+#include "engine/ui/Canvas.h"
 #include "game/menus/Kiv_PlayerSelection.h"
+#include "game/menus/ShowroomStand.h"
 #include "game/scenes/PlayerSelectionScene.h"
 #include "plugins/adnetworks/AdNetworks.h"
 
@@ -312,6 +315,74 @@ TEST_F(PlayerSelectionTest, InstanceIsNullWithoutTheScreen) {
     EXPECT_EQ(e->events().Send(game::CoinBalanceChanged{0, true}), 0);  // nobody listens without the screen
     Enter("PlayerSelection");
     EXPECT_NE(Kiv_PlayerSelection::Instance(), nullptr);
+}
+
+TEST_F(PlayerSelectionTest, TheRobotsNameSitsBelowThePanelsAndTheStandTurnsFromFacingTheCamera) {
+    WithCoins(0);
+    Enter("PlayerSelection");
+    // Canvases draw in this order: the name's canvas first, so the screen's panels cover it.
+    std::vector<std::string> order;
+    for (engine::Canvas* c : e->service<engine::UISystem>().canvases())
+        if (c->gameObject()->name == "NameCanvas" || c->gameObject()->name == "PlayerSelectionCanvas")
+            order.push_back(c->gameObject()->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"NameCanvas", "PlayerSelectionCanvas"}));
+
+    engine::GameObject* camera = Obj("Main Camera");
+    engine::GameObject* robot = Obj("Vanguard");
+    auto facing = [&] {
+        glm::vec3 to = camera->transform()->position() - robot->transform()->position();
+        to.y = 0;
+        glm::vec3 forward = robot->transform()->forward();
+        forward.y = 0;
+        return glm::dot(glm::normalize(to), glm::normalize(forward));
+    };
+    auto* stand = Obj("DisplayStand")->GetComponent<game::ShowroomStand>();
+    const float start = stand->heading();
+    EXPECT_GT(facing(), 0.999f);
+    Frame(60);  // one second more
+    EXPECT_NEAR(std::fmod(stand->heading() - start + 360.0f, 360.0f), 12.0f, 0.01f);
+    EXPECT_GT(facing(), 0.97f);  // slowly: still much the same way after a second
+}
+
+TEST_F(PlayerSelectionTest, TheScreenTellsWhatUnlocksARobotAndWhetherAVideoIsReady) {
+    auto& networks = game::ads::Networks(*e);
+    plugins::SandboxSettings sandbox = networks.settings();
+    sandbox.video.loadSeconds = 1.0;
+    networks.Configure(sandbox);
+    WithCoins(0);
+    Enter("PlayerSelection");
+    auto watchCaption = [&] {
+        return Obj("WatchVideoBtn")->GetComponentInChildren<engine::Text>(true)->text;
+    };
+    EXPECT_EQ(watchCaption(), "No video ready");  // the screen got the network going; nothing in yet
+    EXPECT_EQ(TextOf("VideosToUnlock"), "");      // the first robot is open
+    ASSERT_TRUE(Click("NextBtn"));
+    EXPECT_EQ(TextOf("VideosToUnlock"), "or watch 3 videos to unlock");
+    ASSERT_TRUE(Click("NextBtn"));
+    EXPECT_EQ(TextOf("VideosToUnlock"), "or watch 5 videos to unlock");
+    Frame(70);
+    EXPECT_EQ(watchCaption(), "VIDEO: +1000");
+    // The store's video item says how it is paid for (its face is filled when the store opens).
+    ASSERT_TRUE(Click("StoreBtn"));
+    Frame();
+    EXPECT_EQ(Obj("StoreItem1")->transform()->Find("Price")->gameObject()->GetComponent<engine::Text>()->text,
+              "FREE \u2014 watch a video");
+}
+
+TEST_F(PlayerSelectionTest, TheOfferCardComesTwoSecondsInAndIsMadeOnceASession) {
+    WithCoins(0);
+    Enter("PlayerSelection");
+    Frame(110);
+    EXPECT_FALSE(Shown("OfferWall"));
+    Frame(12);
+    ASSERT_TRUE(Shown("OfferWall"));
+    const int before = AdRequests(4);
+    ASSERT_TRUE(Click("OfferWatchBtn"));
+    EXPECT_EQ(AdRequests(4), before + 1);
+    EXPECT_FALSE(Shown("OfferWall"));
+    Enter("PlayerSelection");
+    Frame(180);
+    EXPECT_FALSE(Shown("OfferWall"));
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ TEST_F(StoreTest, ItemFacesComeFromTheirRecordsWhenThePanelFirstStarts) {
     };
     EXPECT_EQ(face(1, "Name")->GetComponent<engine::Text>()->text, "Health Refill");
     EXPECT_EQ(face(1, "Price")->GetComponent<engine::Text>()->text, "1000");
-    EXPECT_EQ(face(2, "Price")->GetComponent<engine::Text>()->text, "0");
+    // The video item costs no coins: its face says how it is paid for.
+    EXPECT_EQ(face(2, "Price")->GetComponent<engine::Text>()->text, "FREE \u2014 watch a video");
     ASSERT_TRUE(face(1, "Icon")->GetComponent<engine::Image>()->sprite);
     EXPECT_EQ(face(1, "Icon")->GetComponent<engine::Image>()->sprite->name, "Health");
     EXPECT_EQ(TextOf("StoreCoinsText"), "250");
@@ -131,7 +132,7 @@ TEST_F(StoreTest, AnItemButtonMissingAFaceGetsTheOthersAndAWarning) {
     item.Name = "Shield";
     item.Price = 0;
     item.ItemButton = b;
-    manager->VirtualItems = {item, game::VirtualItem{"Orphan", "orphan", 5, 1, std::nullopt, nullptr}};
+    manager->VirtualItems = {item, game::VirtualItem{"Orphan", "orphan", 5, 1, std::nullopt, nullptr, ""}};
     manager->InitializeStore();
     EXPECT_EQ(price->text, "0");
     EXPECT_TRUE(e->log().Contains(engine::LogLevel::Warning, "no \"Name\" text"));

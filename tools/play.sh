@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec build/release/app/ironfold "$@"
+exec build/release/bin/ironfold "$@"

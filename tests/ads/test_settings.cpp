@@ -1,3 +1,4 @@
+#include <map>
 // The ad settings file, the manager built from it, and a whole rewarded-video round trip on the
 // settings the game ships.
 #include <fstream>
@@ -31,6 +32,8 @@ TEST(AdSettingsFile, ShippedFileReadsCleanlyWithTheFiveSequences) {
     EXPECT_FALSE(s.FbInterstitialID.empty());
     EXPECT_EQ(s.storePagePrefix, "market://details?id=");
     EXPECT_EQ(s.sandbox.seed, 7u);
+    EXPECT_EQ(s.nativeAds, (std::map<std::string, std::string>{{"MainMenu", "NativeBannerAdScene"}}));
+    EXPECT_FALSE(s.testButtons) << "players never see the tester's buttons";
 }
 
 struct BadFile {
@@ -72,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "sandbox.interstitial.fillRate"},
                       BadFile{"NegativeLoadTime", R"({"sequences": [], "sandbox": {"video": {"loadSeconds": -1}}})",
                               "sandbox.video.loadSeconds"},
+                      BadFile{"UnknownNativePanel", R"({"sequences": [], "nativeAds": {"MainMenu": "Popup"}})",
+                              "nativeAds.MainMenu"},
+                      BadFile{"TestButtonsAsText", R"({"sequences": [], "testButtons": "on"})", "testButtons"},
                       BadFile{"UnknownVideoResult", R"({"sequences": [], "sandbox": {"video": {"result": "Maybe"}}})",
                               "sandbox.video.result"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "MenuFixture.h"
+#include "game/ads/AdsConfig.h"
 #include "engine/audio/AudioSource.h"
 #include "game/menus/Kiv_MainMenu.h"
 #include "plugins/rateprompt/RatePrompt.h"
@@ -175,6 +176,20 @@ TEST_F(MainMenuTest, AScreenEnteredWithTheBackKeyDownWaitsForItsRelease) {
         }
         Key("Escape", false);
         Frame();
+    }
+}
+
+TEST_F(MainMenuTest, TheTestersAdButtonsAreThereOnlyBehindTheirSetting) {
+    Enter("MainMenu");
+    EXPECT_EQ(Obj("TestAd1Btn"), nullptr);
+    game::AdSettings settings = game::ads::Settings(*e);
+    settings.testButtons = true;
+    e->service<game::ads::AdsConfig>().Use(settings);
+    Enter("MainMenu");
+    for (int i = 0; i < 4; ++i) {
+        const int before = AdRequests(i);
+        ASSERT_TRUE(Click("TestAd" + std::to_string(i + 1) + "Btn"));
+        EXPECT_EQ(AdRequests(i), before + 1) << "sequence " << i;
     }
 }
 

@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-#include "tests/support/TempDir.h"
-#include "Xvfb.h"
+#include "WindowTestKit.h"
 #include "engine/app/Runner.h"
 #include "engine/app/ScriptPlayer.h"
 #include "engine/app/windowed/Window.h"
@@ -27,61 +26,17 @@
 namespace gfxtest {
 namespace {
 
-// Pushes a press or release of the left button at a screen point (pixels, origin bottom left).
-void PushLeftButton(engine::Engine& e, engine::gfx::Window& w, glm::vec2 screen, bool down) {
-    const glm::vec2 scale = w.pixelScale();
-    const int x = int(screen.x / scale.x), y = int((float(e.service<engine::Screen>().height()) - screen.y) / scale.y);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = SDL_GetWindowID(w.handle());
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-    SDL_Event b{};
-    b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    b.button.windowID = SDL_GetWindowID(w.handle());
-    b.button.button = SDL_BUTTON_LEFT;
-    b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    b.button.clicks = 1;
-    b.button.x = x;
-    b.button.y = y;
-    SDL_PushEvent(&b);
-}
-
-glm::vec2 CentreOf(engine::GameObject* g) { return g->GetComponent<engine::RectTransform>()->screenRect().center(); }
-
-class WindowClicks : public ::testing::Test {
+class WindowClicks : public WindowTest {
 protected:
     void SetUp() override {
-        std::string why;
-        x_ = Xvfb::Start(&why);
-        if (!x_) GTEST_SKIP() << why;
-        ::setenv("DISPLAY", x_->display().c_str(), 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ::unsetenv("WAYLAND_DISPLAY");
-        ::unsetenv("SDL_VIDEODRIVER");
-        game::session::ResetSession();
-        e = std::make_unique<engine::Engine>();
-        e->log().set_echo(false);
-        e->application().set_persistentDataPath(dir.path());
-        e->prefs().Open(engine::files::Join(dir.path(), "prefs.json"));
-        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+        WindowTest::SetUp();
         options.frames = 1200;  // a bound only: each test quits when it has seen what it waits for
-    }
-    void TearDown() override {
-        e.reset();
-        game::session::ResetSession();
     }
     int Run(engine::gfx::WindowedHooks hooks) {
         hooks.vsync = false;
         engine::app::ScriptPlayer none;
         return engine::gfx::RunWindowed(*e, options, none, hooks);
     }
-
-    std::unique_ptr<Xvfb> x_;
-    enginetest::TempDir dir;
-    std::unique_ptr<engine::Engine> e;
-    engine::app::Options options;
 };
 
 TEST_F(WindowClicks, TheMainMenusButtonsTakeRealClicksAndTheyFireNothing) {

@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/PlayerState.h"
 #include "game/menus/CharacterCatalogue.h"
 #include "game/scenes/GameScenes.h"
 #include "game/session/LevelCatalogue.h"
@@ -48,6 +49,7 @@ engine::app::Game MakeGame() {
         return std::nullopt;
     };
     g.sessionState = [] { return SessionState(); };
+    g.sceneState = [](engine::Engine& engine) { return PlayerState(engine); };
     return g;
 }
 

@@ -119,6 +119,10 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
         {"audioPaused", engine.service<Audio>().paused()},
         {"session", game.sessionState ? game.sessionState() : nlohmann::json::object()},
     };
+    if (game.sceneState) {
+        const nlohmann::json scene = game.sceneState(engine);
+        for (auto it = scene.begin(); it != scene.end(); ++it) state[it.key()] = it.value();
+    }
     // Frame times are the real clock's, so only a windowed run has them.
     if (!o.headless)
         if (auto* times = engine.findService<FrameTimes>(); times && times->count() > 0)

@@ -40,6 +40,8 @@ struct Game {
     std::function<void(Engine&, const Options&)> install;
     // The `session` member of the --state-out report.
     std::function<nlohmann::json()> sessionState;
+    // Members the game adds to the report for the scene that is running (an empty object: none).
+    std::function<nlohmann::json(Engine&)> sceneState;
 };
 
 // Whether a run should end now: quit asked for, or the --frames / --seconds limit reached (real

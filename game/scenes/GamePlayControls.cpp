@@ -13,6 +13,8 @@
 #include "plugins/controls/Joystick.h"
 #include "plugins/controls/SwitchButton.h"
 #include "plugins/minimap/Minimap.h"
+#include "plugins/character/Health.h"
+#include "engine/ui/Image.h"
 
 namespace game {
 
@@ -68,6 +70,15 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
             if (engine::GameObject* fp = objective.FinishPoint.get())
                 map->AddItem(fp, plugins::MinimapItemKind::FinishPoint);
     out.map = map;
+
+    // The health bar beside the map; each robot's health shows on it, and it carries the health
+    // from one body to the other when the robot folds into the car.
+    engine::Image* bar = engine::widgets::MakeBar(e, "PlayerSlider", hud, Anchor::TopLeft, {330.0f, -190.0f},
+                                                  {400.0f, 36.0f}, {0.3f, 0.9f, 0.35f, 1.0f});
+    out.healthBar = bar;
+    for (const engine::Ref<engine::GameObject>& body : controller.PlayerBody)
+        if (engine::GameObject* b = body.get())
+            if (auto* health = b->GetComponent<plugins::Health>()) health->healthBar = bar;
     return out;
 }
 

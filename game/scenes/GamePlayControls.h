@@ -5,6 +5,7 @@
 // top-left corner under the level number. Keyboard and mouse keep working beside them.
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Image.h"
 
 namespace plugins {
 class DragArea;
@@ -26,6 +27,7 @@ struct GamePlayControls {
     engine::Ref<plugins::HoldButton> fire;
     engine::Ref<plugins::SwitchButton> aim;
     engine::Ref<plugins::Minimap> map;
+    engine::Ref<engine::Image> healthBar;  // "PlayerSlider"
 };
 
 // Builds them into `hud` (stretched over the canvas). Every finish point of the controller's

@@ -30,6 +30,7 @@
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
+#include "game/actors/PlayerPrefabs.h"
 #include "game/scenes/GamePlayControls.h"
 
 namespace game {
@@ -103,7 +104,15 @@ struct Built {
 void BuildWorld(engine::Engine& e) {
     GameObject* ground = Block(e, "Ground", nullptr, {700.0f, -0.5f, 100.0f}, {3000.0f, 1.0f, 3000.0f},
                                engine::MeshShape::Box, Colour("Asphalt", {0.25f, 0.26f, 0.28f, 1.0f}));
-    ground->AddComponent<engine::BoxCollider>()->set_size({3000.0f, 1.0f, 3000.0f});
+    // The floor's collision comes in tiles: a ray against one box thousands of metres wide loses
+    // the precision a foot's short ground check needs.
+    constexpr float kTile = 250.0f;
+    for (int i = 0; i < 12; ++i)
+        for (int k = 0; k < 12; ++k) {
+            GameObject* tile = e.CreateGameObject("GroundTile", ground);
+            tile->transform()->set_localPosition({(i - 5.5f) * kTile, 0.0f, (k - 5.5f) * kTile});
+            tile->AddComponent<engine::BoxCollider>()->set_size({kTile, 1.0f, kTile});
+        }
 
     GameObject* sun = e.CreateGameObject("Directional Light");
     sun->transform()->set_rotation(engine::math::Euler(vec3(50.0f, -30.0f, 0.0f)));
@@ -228,30 +237,14 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
 
 void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
     const vec4 paint[kRobots] = {{0.8f, 0.15f, 0.12f, 1.0f}, {0.15f, 0.35f, 0.85f, 1.0f}, {0.9f, 0.8f, 0.15f, 1.0f}};
+    std::vector<GameObject*> robots;
     for (int i = 0; i < kRobots; ++i) {
         const std::string n = std::to_string(i + 1);
-        GameObject* body = e.CreateGameObject("PlayerRobot" + n);
-        Block(e, "Model", body, {0.0f, 0.9f, 0.0f}, {0.8f, 1.8f, 0.8f}, engine::MeshShape::Capsule,
-              Colour("Robot" + n, paint[i]));
-        body->tag = "Player";
-        body->layer = engine::layers::Player;
-        auto* capsule = body->AddComponent<engine::CapsuleCollider>();
-        capsule->set_radius(0.4f);
-        capsule->set_height(1.8f);
-        capsule->set_center({0.0f, 0.9f, 0.0f});
-        auto* rb = body->AddComponent<engine::Rigidbody>();
-        rb->set_mass(80.0f);
-        rb->set_freezeRotation(true);
-
-        GameObject* eye = e.CreateGameObject("PlayerCamera" + n, body);
-        eye->tag = "MainCamera";
-        eye->transform()->set_localPosition({0.0f, 3.5f, -7.0f});
-        eye->transform()->set_localRotation(engine::math::Euler(vec3(15.0f, 0.0f, 0.0f)));
-        eye->AddComponent<engine::Camera>()->farClipPlane = 1500.0f;
-
-        body->SetActive(false);
+        GameObject* body = BuildWalkingRobot(e, "PlayerRobot" + n, Colour("Robot" + n, paint[i]));
+        robots.push_back(body);
         c.PlayerBody.push_back(body);
     }
+    BuildRobotCameraRig(e, robots);
 
     GameObject* cars = e.CreateGameObject("PlayerCars");
     for (int i = 0; i < kRobots; ++i) {

@@ -115,3 +115,33 @@ TEST(GameplayRun, TheSameScriptedRunTwiceEndsInTheSameState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameplayRun, APlayerWalksLevelOneWithTheStickAndTheReportSaysWhere) {
+    GameplayRun run;
+    run.Run(1, 2,
+            "4.5 click SkipBtn\n"
+            "5 click TutorialOkBtn1\n"
+            "# the left thumb on the stick, pushed up, then to the right\n"
+            "5.5 touch 1 260 260 down\n"
+            "5.6 touch 1 260 560 move\n"
+            "8 touch 1 560 260 move\n"
+            "9 touch 1 560 260 up\n",
+            10);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    ASSERT_TRUE(run.state.contains("player")) << run.result.out;
+    const nlohmann::json& p = run.state["player"];
+    EXPECT_EQ(p["form"], "robot");
+    EXPECT_EQ(p["name"], "PlayerRobot2");
+    EXPECT_EQ(p["mode"], "ground");
+    EXPECT_EQ(p["health"], 100.0);
+    EXPECT_EQ(p["dead"], false);
+    EXPECT_EQ(p["grounded"], true);
+    EXPECT_EQ(p["crouching"], false);
+    EXPECT_GT(p["position"][2].get<double>(), 6.0);  // walked forwards
+    EXPECT_GT(p["position"][0].get<double>(), 0.5);  // then turned right and on
+    EXPECT_EQ(run.state["coins"], 0);
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "plugins/controls/HoldButton.h"
 #include "plugins/controls/Joystick.h"
 #include "plugins/minimap/Minimap.h"
+#include "game/actors/ThirdPersonCharacterZupo.h"
+#include "game/actors/ThirdPersonUserControlZupo.h"
 
 using gameplaytest::GameplayTest;
 using gameplaytest::kFrame;
@@ -107,6 +109,35 @@ TEST_F(HudControlsTest, TheMapCentresOnThePlayerAndShowsTheFinishPoint) {
         if (m.shape == engine::MapMarkShape::Square) ++finishPoints;
     EXPECT_EQ(finishPoints, 1);  // only the level's live finish point
     EXPECT_NE(view->FindMark(plugins::Minimap::kTargetMark), nullptr);
+}
+
+TEST_F(HudControlsTest, TheStickWalksTheRobotAndTheCameraFollows) {
+    StartPlaying();
+    engine::GameObject* body = Controller()->MyPlayerIs.get();
+    ASSERT_NE(body, nullptr);
+    auto* motor = body->GetComponent<game::ThirdPersonCharacterZupo>();
+    e->Advance(0.5);
+    EXPECT_TRUE(motor->isGrounded());
+    const glm::vec3 start = body->transform()->position();
+
+    engine::Input& input = e->service<engine::Input>();
+    const glm::vec2 stick = RectOf("MoveStick").center();
+    input.QueueTouch(1, stick, engine::TouchPhase::Began);
+    e->Step(kFrame);
+    input.QueueTouch(1, stick + glm::vec2(0.0f, 300.0f), engine::TouchPhase::Moved);
+    e->Advance(2.0);
+    const glm::vec3 moved = body->transform()->position() - start;
+    EXPECT_GT(glm::dot(moved, glm::vec3(0, 0, 1)), 4.0f);  // level 1 starts facing +z
+    EXPECT_TRUE(motor->isGrounded());
+
+    // The rig trails the robot 6 m from the pivot above it, looking down at it.
+    engine::GameObject* rig = Any("RoboCamera");
+    ASSERT_NE(rig, nullptr);
+    const glm::vec3 pivot = body->transform()->position() + glm::vec3(0, 1.6f, 0);
+    EXPECT_NEAR(glm::distance(rig->transform()->position(), pivot), 6.0f, 0.2f);
+    EXPECT_LT(rig->transform()->position().z, pivot.z);
+    input.QueueTouch(1, stick, engine::TouchPhase::Ended);
+    e->Step(kFrame);
 }
 
 }  // namespace

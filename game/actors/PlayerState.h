@@ -1,0 +1,14 @@
+#pragma once
+// What the end-of-run report says about the player in the gameplay scene: the `player` object
+// (form "robot" or "car", the body's name, position, yaw, health, dead, mode "ground" or "aim",
+// grounded, crouching) and `coins`. Outside the gameplay scene, or before a body is in play, it
+// is an empty object.
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+nlohmann::json PlayerState(engine::Engine& e);
+
+}  // namespace game

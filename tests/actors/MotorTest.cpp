@@ -1,0 +1,119 @@
+// The walking robot's motor and input reader on a flat floor.
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/math/Euler.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/actors/PlayerPrefabs.h"
+#include "game/actors/ThirdPersonCharacterZupo.h"
+#include "game/actors/ThirdPersonUserControlZupo.h"
+#include "game/session/GameManager.h"
+#include "game/session/Session.h"
+#include "plugins/character/Health.h"
+
+namespace game {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct MotorTest : ::testing::Test {
+    engine::Engine e;
+    engine::Input& input = e.service<engine::Input>();
+    engine::GameObject* robot = nullptr;
+    ThirdPersonCharacterZupo* motor = nullptr;
+    ThirdPersonUserControlZupo* reader = nullptr;
+
+    MotorTest() {
+        e.log().set_echo(false);
+        session::ResetSession();
+        session::BindEngine(e);
+        engine::GameObject* floor = e.CreateGameObject("Floor");
+        floor->transform()->set_position({0, -0.5f, 0});
+        floor->AddComponent<engine::BoxCollider>()->set_size({200, 1, 200});
+        robot = BuildWalkingRobot(e, "Robot", std::make_shared<engine::Material>("Paint"));
+        robot->SetActive(true);
+        motor = robot->GetComponent<ThirdPersonCharacterZupo>();
+        reader = robot->GetComponent<ThirdPersonUserControlZupo>();
+        e.Advance(0.5);  // settle on the floor
+    }
+    ~MotorTest() override { session::ResetSession(); }
+    glm::vec3 At() const { return robot->transform()->position(); }
+};
+
+TEST_F(MotorTest, StandsOnTheFloorAndWalksWhereTheStickPoints) {
+    EXPECT_TRUE(motor->isGrounded());
+    EXPECT_NEAR(At().y, 0.0f, 0.05f);
+    input.SetAxis("Vertical", 1.0f);
+    e.Advance(2.0);
+    EXPECT_TRUE(motor->isGrounded());
+    EXPECT_GT(At().z, 5.0f);  // running at up to 4.5 m/s once the blend has caught up
+    EXPECT_NEAR(At().x, 0.0f, 0.05f);
+    input.SetAxis("Vertical", 0.0f);
+    e.Advance(1.0);
+    const glm::vec3 stopped = At();
+    e.Advance(1.0);
+    EXPECT_NEAR(glm::distance(At(), stopped), 0.0f, 0.02f);
+}
+
+TEST_F(MotorTest, ADiagonalStickIsNoFasterThanAStraightOne) {
+    input.SetAxis("Vertical", 1.0f);
+    e.Advance(3.0);
+    const float straight = glm::length(glm::vec2(At().x, At().z));
+    robot->transform()->set_position({0, 0, 0});
+    robot->transform()->set_rotation(engine::math::Euler(0, 45, 0));
+    input.SetAxis("Horizontal", 1.0f);
+    e.Advance(3.0);
+    EXPECT_NEAR(glm::length(reader->lastMove()), 1.41421f, 1e-3f);
+    EXPECT_LT(glm::length(glm::vec2(At().x, At().z)), straight * 1.05f);
+}
+
+TEST_F(MotorTest, JumpsOnlyFromTheGroundAndNotWhileCrouching) {
+    input.QueueButton("Jump", true);
+    e.Advance(0.1);
+    EXPECT_FALSE(motor->isGrounded());
+    EXPECT_GT(At().y, 0.5f);
+    input.QueueButton("Jump", false);
+    e.Advance(3.0);
+    EXPECT_TRUE(motor->isGrounded());
+
+    input.QueueKey("C", true);
+    e.Advance(0.2);
+    EXPECT_TRUE(motor->isCrouching());
+    const float y = At().y;
+    input.QueueButton("Jump", true);
+    e.Advance(0.3);
+    EXPECT_NEAR(At().y, y, 0.05f);  // no rise, only the forward push
+    input.QueueButton("Jump", false);
+    input.QueueKey("C", false);
+    e.Advance(0.2);
+    EXPECT_FALSE(motor->isCrouching());
+}
+
+TEST_F(MotorTest, AimModeIgnoresSidewaysInputAndWalksBackwards) {
+    engine::GameObject* cam = e.CreateGameObject("Camera");  // looking the way the robot faces
+    reader->m_Cam = cam->transform();
+    reader->takeHorizontalInput = false;
+    input.SetAxis("Horizontal", 1.0f);
+    e.Advance(1.0);
+    EXPECT_NEAR(glm::length(glm::vec2(At().x, At().z)), 0.0f, 0.05f);
+    input.SetAxis("Horizontal", 0.0f);
+    input.SetAxis("Vertical", -1.0f);
+    e.Advance(1.0);
+    EXPECT_LT(At().z, -0.3f);  // backwards, facing the same way
+    EXPECT_NEAR(robot->transform()->eulerAngles().y, 0.0f, 1.0f);
+}
+
+TEST_F(MotorTest, DeathLosesTheLevelOnce) {
+    auto* health = robot->GetComponent<plugins::Health>();
+    GameManager::Instance().GameStatus.reset();
+    health->SetCurrentHealth(20.0f);
+    e.SendMessage(robot, "DamageGot", engine::Value(30));
+    EXPECT_TRUE(health->dead());
+    EXPECT_EQ(GameManager::Instance().GameStatus, std::optional<std::string>("Loose"));
+}
+
+}  // namespace
+}  // namespace game

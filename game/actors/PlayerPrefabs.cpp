@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/actors/AimCameraState.h"
 #include "game/actors/FollowCameraZupo.h"
 #include "game/actors/RobotAnimation.h"
 #include "game/actors/ThirdPersonCharacterZupo.h"
@@ -73,6 +74,7 @@ engine::GameObject* BuildRobotCameraRig(engine::Engine& e, const std::vector<eng
     rig->AddComponent<plugins::CameraShake>();
     auto* orbit = rig->AddComponent<plugins::OrbitCamera>();
     orbit->set_enabled(false);
+    rig->AddComponent<AimCameraState>()->PlayerCamera = rig;
 
     engine::GameObject* pivot = e.CreateGameObject("CameraPivot", rig);
     engine::GameObject* eye = e.CreateGameObject("Main Camera", pivot);

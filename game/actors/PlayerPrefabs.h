@@ -9,7 +9,7 @@
 //
 // Camera rig "RoboCamera": the follow camera over the chosen robot (scenery on the default layer
 // blocks its view), the smooth-look and shake components the aim mode uses (look off), and the
-// free orbit camera (off) the aim camera switch turns on; the camera itself is the first child of
+// free orbit camera (off) that its aim camera switch (AimCameraState) turns on; the camera itself is the first child of
 // the rig's first child. Every robot's input reader moves relative to the rig.
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include "engine/ui/MapView.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/actors/AimCameraState.h"
 #include "game/session/Kiv_GameController.h"
 #include "plugins/controls/ControlWidgets.h"
 #include "plugins/controls/DragArea.h"
@@ -56,6 +57,13 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
     out.fire = plugins::MakeHoldButton(robot, "FireBtn", "FireBullets", "FIRE", Anchor::BottomRight,
                                        FromLowerRight({440, 130}, 170), 170);
     out.aim = plugins::MakeSwitchButton(robot, "AimBtn", "AIM", Anchor::BottomRight, FromLowerRight({190, 440}, 150), 150);
+
+    // The aim switch chooses between the follow camera and the free camera of the robot's rig.
+    if (auto* cameras = e.FindObjectOfType<AimCameraState>()) {
+        cameras->AimButton = out.aim.get();
+        out.aim->onTurnedOn.AddBinding(cameras, "MyCameraState");
+        out.aim->onTurnedOff.AddBinding(cameras, "Kuta");
+    }
 
     engine::GameObject* mapObj = engine::widgets::Widget(e, "Minimap", hud);
     mapObj->GetComponent<engine::RectTransform>()->Place(Anchor::TopLeft, {40.0f, -170.0f}, {260.0f, 260.0f});

@@ -9,6 +9,8 @@
 #include "plugins/controls/HoldButton.h"
 #include "plugins/controls/Joystick.h"
 #include "plugins/minimap/Minimap.h"
+#include "game/actors/AimCameraState.h"
+#include "game/actors/FollowCameraZupo.h"
 #include "game/actors/ThirdPersonCharacterZupo.h"
 #include "game/actors/ThirdPersonUserControlZupo.h"
 
@@ -138,6 +140,51 @@ TEST_F(HudControlsTest, TheStickWalksTheRobotAndTheCameraFollows) {
     EXPECT_LT(rig->transform()->position().z, pivot.z);
     input.QueueTouch(1, stick, engine::TouchPhase::Ended);
     e->Step(kFrame);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
+    StartPlaying();
+    engine::Input& input = e->service<engine::Input>();
+    auto* cameras = Widget<game::AimCameraState>("RoboCamera");
+    ASSERT_NE(cameras, nullptr);
+    auto tapAim = [&] {
+        const glm::vec2 at = RectOf("AimBtn").center();
+        input.QueueTouch(3, at, engine::TouchPhase::Began);
+        e->Step(kFrame);
+        input.QueueTouch(3, at, engine::TouchPhase::Ended);
+        e->Step(kFrame);
+    };
+    ASSERT_TRUE(cameras->Follow()->enabled());
+    tapAim();
+    EXPECT_TRUE(cameras->FreeCam()->enabled());
+    EXPECT_FALSE(cameras->Follow()->enabled());
+    EXPECT_TRUE(game::GameManager::Instance().FollowCameraStart);
+    EXPECT_TRUE(Shown("AimBtnInUse"));
+    // The free camera starts behind the robot and orbits it.
+    engine::GameObject* body = Controller()->MyPlayerIs.get();
+    EXPECT_EQ(cameras->FreeCam()->target.get(), body->transform());
+    EXPECT_NEAR(cameras->FreeCam()->yaw(), body->transform()->eulerAngles().y, 1e-3f);
+
+    tapAim();
+    EXPECT_FALSE(cameras->FreeCam()->enabled());
+    EXPECT_TRUE(cameras->Follow()->enabled());
+    EXPECT_FALSE(game::GameManager::Instance().FollowCameraStart);
+    EXPECT_FALSE(Shown("AimBtnInUse"));
+
+    // Left with the free camera on, the next start of the level comes back with it, marked.
+    tapAim();
+    Play(1);
+    e->Step(kFrame);
+    cameras = Widget<game::AimCameraState>("RoboCamera");
+    EXPECT_TRUE(cameras->konSa());
+    EXPECT_TRUE(cameras->FreeCam()->enabled());
+    EXPECT_FALSE(cameras->Follow()->enabled());
+    EXPECT_TRUE(Shown("AimBtnInUse"));
+    EXPECT_FALSE(game::GameManager::Instance().FollowCameraStart);
 }
 
 }  // namespace

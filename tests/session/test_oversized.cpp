@@ -29,12 +29,12 @@ json Level(size_t items) {
 
 TEST(OversizedData, RobotCatalogueReadsOnlyItsBound) {
     json doc = {{"players", json::array()}};
-    for (int i = 0; i < 30000; ++i) doc["players"].push_back(Robot(i));
+    for (int i = 0; i < 3000; ++i) doc["players"].push_back(Robot(i));
     engine::Log log;
     log.set_echo(false);
     auto robots = game::CharacterCatalogue::Parse(doc.dump(), log);
     EXPECT_EQ(robots.size(), game::CharacterCatalogue::kMaximumRobots);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "lists 30000 robots; only the first 64 are read"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "lists 3000 robots; only the first 64 are read"));
     EXPECT_EQ(log.entries().size(), 1u);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/app/windowed/Font.h"
 
+#include "engine/app/windowed/FontCheck.h"
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -26,11 +28,18 @@ std::unique_ptr<Font> Font::Load(const platform::AssetSource& assets, const std:
     std::unique_ptr<Font> f(new Font());
     f->data_.assign(bytes->begin(), bytes->end());
     f->impl_ = std::make_unique<Impl>();
+    // The rasteriser trusts every offset in the file: a cut or hostile font is refused here.
+    if (std::string why = CheckTrueType(f->data_.data(), f->data_.size()); !why.empty()) {
+        if (error) *error = path + ": " + why;
+        return nullptr;
+    }
     const int offset = f->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&f->impl_->info, f->data_.data(), offset)) {
         if (error) *error = path + " is not a TrueType font";
         return nullptr;
     }
+    // Its lookups are not checked; kerning comes from the checked kern table.
+    f->impl_->info.gpos = 0;
     f->path_ = path;
     f->scale_ = stbtt_ScaleForPixelHeight(&f->impl_->info, kBakeSize);
     int ascent = 0, descent = 0, gap = 0;
@@ -49,6 +58,7 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     Glyph g;
     stbtt_fontinfo& info = impl_->info;
     g.index = stbtt_FindGlyphIndex(&info, int(codepoint));  // 0: the font's "missing" box
+    if (g.index < 0 || g.index >= info.numGlyphs) g.index = 0;  // a character map may name any number
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, g.index, &advance, &bearing);
     g.advance = float(advance) * scale_;

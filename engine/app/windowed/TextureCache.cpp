@@ -47,6 +47,18 @@ const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
     int w = 0, h = 0, channels = 0;
     const platform::AssetSource& assets = resources_.assets();
     const auto data = assets.ReadAll(path);
+    // A header may claim any size; one larger than a texture can be is refused before decoding.
+    int claimedW = 0, claimedH = 0, claimedChannels = 0;
+    const bool tooLarge = data && data->size() <= size_t(INT_MAX) &&
+                          stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()),
+                                                &claimedW, &claimedH, &claimedChannels) &&
+                          (claimedW > kMaxImageSide || claimedH > kMaxImageSide);
+    if (tooLarge) {
+        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + std::to_string(claimedW) + "x" +
+                   std::to_string(claimedH) + " is larger than " + std::to_string(kMaxImageSide) + " a side)");
+        textures_.emplace(key, t);
+        return white();
+    }
     unsigned char* pixels =
         data && data->size() <= size_t(INT_MAX)
             ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h,

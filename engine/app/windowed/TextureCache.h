@@ -23,6 +23,8 @@ struct GlTexture {
 
 class TextureCache {
 public:
+    // Larger than any texture a phone takes.
+    static constexpr int kMaxImageSide = 8192;
     TextureCache(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
     ~TextureCache() { Release(); }
     TextureCache(const TextureCache&) = delete;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BulletMath.h"
@@ -16,46 +18,123 @@ namespace engine {
 
 namespace {
 
-// The wheel rays: solid colliders on the wanted layers, never the car itself.
+// The wheel rays: solid colliders on the wanted layers, never the car itself. Boxes are met
+// exactly (a slab test in the box's frame): Bullet's general ray test drifts by decimetres on a
+// ground box a few kilometres wide, enough to drop a car onto its belly. Other shapes go through
+// Bullet's own single-object test.
 struct WheelRaycaster : btVehicleRaycaster {
     btCollisionWorld* world = nullptr;
     const btCollisionObject* self = nullptr;
     const unsigned* mask = nullptr;
+    std::vector<const btCollisionObject*> candidates;
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const WheelRaycaster& owner;
-        Callback(const WheelRaycaster& o, const btVector3& from, const btVector3& to)
-            : ClosestRayResultCallback(from, to), owner(o) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (o == owner.self) return false;
-            if (o->getUserIndex() == bt::kColliderObject) {
-                auto* c = static_cast<const Collider*>(o->getUserPointer());
-                return c && !c->isTrigger() && ((*owner.mask >> (c->gameObject()->layer & 31)) & 1u);
-            }
-            return ClosestRayResultCallback::needsCollision(proxy);
-        }
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-            const Collider* c = Physics::ColliderOf(r.m_collisionObject, child);
-            if (c && (c->isTrigger() || !((*owner.mask >> (c->gameObject()->layer & 31)) & 1u)))
-                return m_closestHitFraction;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    struct Gather : btBroadphaseRayCallback {
+        std::vector<const btCollisionObject*>& out;
+        explicit Gather(std::vector<const btCollisionObject*>& o) : out(o) {}
+        bool process(const btBroadphaseProxy* proxy) override {
+            out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            return true;
         }
     };
 
+    bool Wanted(const Collider* c) const {
+        return c && !c->isTrigger() && ((*mask >> (c->gameObject()->layer & 31)) & 1u);
+    }
+
+    // Nearest entry of the segment into a box, as a fraction of the segment; false when none.
+    static bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box,
+                       btScalar& fraction, btVector3& normal) {
+        const btTransform inv = pose.inverse();
+        const btVector3 a = inv * from, b = inv * to, d = b - a;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        btScalar enter = 0, leave = 1;
+        int axis = -1;
+        btScalar sign = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (btFabs(d[i]) < SIMD_EPSILON) {
+                if (a[i] < -half[i] || a[i] > half[i]) return false;
+                continue;
+            }
+            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            leave = std::min(leave, t1);
+            if (enter > leave) return false;
+        }
+        if (axis < 0) return false;  // starts inside: not a surface to stand on
+        btVector3 n(0, 0, 0);
+        n[axis] = sign;
+        fraction = enter;
+        normal = pose.getBasis() * n;
+        return true;
+    }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        Callback cb(*this, from, to);
-        // The default ray test against a box loses metres of precision on a ground a few
-        // kilometres wide; the GJK cast stays exact.
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world->rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
+        candidates.clear();
+        Gather gather(candidates);
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            gather.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            gather.m_signs[i] = gather.m_rayDirectionInverse[i] < 0;
+        }
+        gather.m_lambda_max = dir.dot(to - from);
+        world->getBroadphase()->rayTest(from, to, gather);
+
+        btScalar best = 2;
+        btVector3 bestNormal(0, 1, 0);
+        const btCollisionObject* hitObject = nullptr;
+        auto consider = [&](const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose) {
+            btScalar f;
+            btVector3 n;
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                if (!RayBox(from, to, pose, *static_cast<const btBoxShape*>(shape), f, n)) return;
+            } else {
+                btCollisionWorld::ClosestRayResultCallback cb(from, to);
+                cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+                btTransform rayFrom, rayTo;
+                rayFrom.setIdentity();
+                rayFrom.setOrigin(from);
+                rayTo.setIdentity();
+                rayTo.setOrigin(to);
+                btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), shape, pose, cb);
+                if (!cb.hasHit()) return;
+                f = cb.m_closestHitFraction;
+                n = cb.m_hitNormalWorld;
+            }
+            if (f < best) {
+                best = f;
+                bestNormal = n;
+                hitObject = o;
+            }
+        };
+        for (const btCollisionObject* o : candidates) {
+            if (o == self || (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+            const btCollisionShape* shape = o->getCollisionShape();
+            if (o->getUserIndex() == bt::kColliderObject) {
+                if (!Wanted(static_cast<const Collider*>(o->getUserPointer()))) continue;
+                consider(o, shape, o->getWorldTransform());
+            } else if (shape->isCompound()) {
+                auto* compound = static_cast<const btCompoundShape*>(shape);
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                    if (!Wanted(Physics::ColliderOf(o, i))) continue;
+                    consider(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i));
+                }
+            }
+        }
+        if (!hitObject) return nullptr;
+        result.m_hitPointInWorld = from.lerp(to, best);
+        result.m_hitNormalInWorld = bestNormal.normalized();
+        result.m_distFraction = best;
         // The vehicle only asks whether something was hit; it grips the ground as a fixed body.
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
+        return const_cast<btCollisionObject*>(hitObject);
     }
 };
 

@@ -20,9 +20,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "plugins/vehicle/CarController.h"
+#include "plugins/vehicle/CarPrefab.h"
+#include "plugins/vehicle/ChaseCamera.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/PromotionPanel.h"
 #include "game/scenes/StorePanel.h"
+#include "game/actors/TestDrive.h"
 #include "game/session/AutoType.h"
 #include "game/session/GameManager.h"
 #include "game/session/GameTutorial.h"
@@ -165,6 +169,23 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
     }
 }
 
+// A parked car with its own chase camera, drawn over the level's cameras while someone drives.
+void BuildTestDrive(engine::Engine& e, GameObject* level, const LevelCatalogue::Placement& at) {
+    vehicle::CarSpec spec;
+    spec.name = "TestCar";
+    spec.position = at.position + vec3(0.0f, 0.6f, 0.0f);
+    spec.heading = at.heading;
+    GameObject* car = vehicle::BuildCar(e, spec, level);
+    vehicle::ChaseCamera* chase = vehicle::BuildChaseCamera(e, car, "TestCarCamera");
+    chase->transform()->SetParent(level->transform(), true);
+    auto* camera = chase->GetComponent<engine::Camera>();
+    camera->depth = 10.0f;
+    camera->farClipPlane = 1500.0f;
+    auto* drive = car->AddComponent<TestDrive>();
+    drive->car = car->GetComponent<vehicle::CarController>();
+    drive->camera = camera;
+}
+
 void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
     Kiv_GameController& c = *b.controller;
     GameObject* spawns = e.CreateGameObject("SpawnPoints");
@@ -228,6 +249,7 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
         }
 
         if (!entry.tutorial.empty()) BuildTutorial(e, level, entry.tutorial);
+        if (entry.testDrive) BuildTestDrive(e, level, *entry.testDrive);
         level->SetActive(false);  // the controller shows it when the level starts
         c.Levels.push_back(std::move(data));
     }

@@ -47,7 +47,7 @@ Reward_Data ReadBracket(const Reader& r) {
 
 LevelCatalogue::Level ReadLevel(const Reader& r) {
     r.AllowOnly({"name", "spawn", "isTimeBased", "minutes", "seconds", "giveReward", "rewardLevels", "details",
-                 "objectives", "objects", "items", "tutorial"});
+                 "objectives", "objects", "items", "tutorial", "testDrive"});
     LevelCatalogue::Level level;
     level.name = r.Text("name");
     level.spawn = ReadPlacement(r.Object("spawn"));
@@ -81,6 +81,7 @@ LevelCatalogue::Level ReadLevel(const Reader& r) {
         o.AllowOnly({"name", "position", "heading"});
         level.items.push_back({o.Text("name"), {o.Vec3("position", false), o.Float("heading", 0.0f)}});
     });
+    if (r.Has("testDrive")) level.testDrive = ReadPlacement(r.Object("testDrive"));
     r.Each("tutorial", [&](const Json& j, const std::string& path) {
         if (!j.is_string()) throw BadValue(path + " must be a text");
         level.tutorial.push_back(j.get<std::string>());

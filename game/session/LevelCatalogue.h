@@ -86,6 +86,7 @@ public:
         std::vector<Scenery> objects;
         std::vector<Item> items;
         std::vector<std::string> tutorial;
+        std::optional<Placement> testDrive;  // a parked car anyone may drive (training levels)
     };
     struct Reason {
         std::string reason;

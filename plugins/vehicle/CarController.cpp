@@ -32,7 +32,13 @@ float CarController::steerLimit() const {
 
 bool CarController::upsideDown() const { return glm::dot(transform()->up(), glm::vec3(0, 1, 0)) < kUprightCos; }
 
-void CarController::Start() { steer_ = 0.0f; }
+void CarController::Start() {
+    steer_ = 0.0f;
+    // The pedals are virtual buttons an on-screen control holds; the names must exist to be read.
+    auto& input = engine().service<engine::Input>();
+    for (const std::string& b : {accelerateButton, brakeButton})
+        if (!input.HasButton(b)) input.RegisterButton(b);
+}
 
 float CarController::Pedal() const {
     if (!inputEnabled) return 0.0f;
@@ -58,7 +64,7 @@ void CarController::Drive(float pedal, float steerInput, float dt) {
         else if (fwd > -reverseTopSpeed)
             force = pedal * maxEngineForce * 0.6f;
     } else {
-        brake = rollingBrake;
+        brake = inputEnabled ? rollingBrake : maxBrakeForce;  // nobody at the wheel: parked
     }
     const float limit = steerLimit();
     const float target = std::clamp(steerInput, -1.0f, 1.0f) * limit;

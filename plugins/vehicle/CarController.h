@@ -7,7 +7,8 @@
 // Steering eases towards its target at `steerSpeed` degrees a second, and the widest angle
 // narrows from `maxSteerAngle` at rest to `highSpeedSteerAngle` at top speed, so the car stays
 // controllable when fast. The engine gives no force beyond `topSpeed` (`reverseTopSpeed` when
-// reversing). Off the pedal the car rolls out slowly.
+// reversing). Off the pedal the car rolls out slowly; with input off (nobody driving) it holds
+// its brakes like a parked car.
 //
 // Flip-over recovery: a car lying on its side or roof and nearly still for `flipDelay` seconds
 // is set back on its wheels, facing where it faced, a little above where it lay; Flip() (also

@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/AimCameraState.h"
 #include "game/actors/FollowCameraZupo.h"
+#include "game/actors/PlayerController.h"
 #include "game/actors/RobotAnimation.h"
 #include "game/actors/ThirdPersonCharacterZupo.h"
 #include "game/actors/ThirdPersonUserControlZupo.h"
@@ -56,6 +57,11 @@ engine::GameObject* BuildWalkingRobot(engine::Engine& e, const std::string& name
     // The ground ray starts 0.1 above the feet; a little more than that finds the ground through
     // the physics' contact margin and on small steps.
     body->AddComponent<ThirdPersonCharacterZupo>()->m_GroundCheckDistance = 0.3f;
+    // Where the camera rig rides in aim mode: over the right shoulder.
+    engine::GameObject* anchor = e.CreateGameObject("AimAnchor", body);
+    anchor->transform()->set_localPosition({0.6f, 1.8f, -1.6f});
+    auto* combat = body->AddComponent<PlayerController>();
+    combat->camTargetObject = {body->transform(), anchor->transform()};
     auto* health = body->AddComponent<plugins::Health>();
     health->AddDeadListener([](engine::GameObject&) { GameManager::Instance().GameLoose(0); });
     return body;
@@ -83,6 +89,8 @@ engine::GameObject* BuildRobotCameraRig(engine::Engine& e, const std::vector<eng
 
     for (engine::GameObject* r : robots)
         if (auto* input = r->GetComponent<ThirdPersonUserControlZupo>()) input->m_Cam = rig->transform();
+    for (engine::GameObject* r : robots)
+        if (auto* combat = r->GetComponent<PlayerController>()) combat->mainCam = rig->transform();
     return rig;
 }
 

@@ -18,6 +18,8 @@ std::shared_ptr<engine::AnimationClip> Clip(const char* name, float speed, float
 std::shared_ptr<engine::AnimatorController> MakeWalkingRobotController() {
     auto c = std::make_shared<engine::AnimatorController>();
     c->AddFloat("Forward").AddFloat("Turn").AddBool("OnGround", true).AddFloat("Jump").AddFloat("JumpLeg");
+    // The combat layer's parameters.
+    c->AddBool("Aim").AddBool("Shoot").AddTrigger("Stomp").AddTrigger("Stomp2");
 
     auto grounded = std::make_shared<engine::BlendTree>();
     grounded->type = engine::BlendTree::Type::Cartesian2D;

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/actors/AimCameraState.h"
+#include "game/actors/PlayerController.h"
 #include "game/session/Kiv_GameController.h"
 #include "plugins/controls/ControlWidgets.h"
 #include "plugins/controls/DragArea.h"
@@ -57,6 +58,17 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
     out.fire = plugins::MakeHoldButton(robot, "FireBtn", "FireBullets", "FIRE", Anchor::BottomRight,
                                        FromLowerRight({440, 130}, 170), 170);
     out.aim = plugins::MakeSwitchButton(robot, "AimBtn", "AIM", Anchor::BottomRight, FromLowerRight({190, 440}, 150), 150);
+
+    // The shooting mode switch: aim mode on, aim mode off.
+    plugins::SwitchButton* mode =
+        plugins::MakeSwitchButton(robot, "FireModeBtn", "GUN", Anchor::BottomRight, FromLowerRight({440, 360}, 150), 150);
+    for (const engine::Ref<engine::GameObject>& body : controller.PlayerBody)
+        if (auto* combat = body.get() ? body->GetComponent<PlayerController>() : nullptr) {
+            mode->onTurnedOn.AddBinding(combat, "GroundShootingMode");
+            mode->onTurnedOff.AddBinding(combat, "GroundShootingMode");
+            combat->fireButton = out.fire->gameObject();
+            combat->jumpBtn = out.jump->gameObject();
+        }
 
     // The aim switch chooses between the follow camera and the free camera of the robot's rig.
     if (auto* cameras = e.FindObjectOfType<AimCameraState>()) {

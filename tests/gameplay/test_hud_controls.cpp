@@ -41,7 +41,7 @@ struct HudControlsTest : GameplayTest {
 TEST_F(HudControlsTest, ThumbControlsSitInReachAndNothingCoversAnother) {
     Play(1);
     const float width = 1920.0f, height = 1080.0f;
-    const char* thumbs[] = {"MoveStick", "JumpBtn", "FireBtn", "AimBtn"};
+    const char* thumbs[] = {"MoveStick", "JumpBtn", "FireBtn", "AimBtn", "FireModeBtn"};
     const char* others[] = {"Minimap", "PauseBtn", "HelpBtn", "DhumDhum", "RepositionBtn", "StoreBtn",
                             "CoinsHud", "Timer", "CurrentLevelTxt", "MsgPanel"};
     std::vector<std::pair<std::string, engine::Rect>> all;
@@ -61,7 +61,7 @@ TEST_F(HudControlsTest, ThumbControlsSitInReachAndNothingCoversAnother) {
     // the lower-right one; every button big enough for a thumb.
     const glm::vec2 stick = RectOf("MoveStick").center();
     EXPECT_LE(glm::length(stick), 450.0f);
-    for (const char* n : {"JumpBtn", "FireBtn", "AimBtn"}) {
+    for (const char* n : {"JumpBtn", "FireBtn", "AimBtn", "FireModeBtn"}) {
         const engine::Rect r = RectOf(n);
         EXPECT_LE(glm::length(r.center() - glm::vec2(width, 0.0f)), 600.0f) << n;
         EXPECT_GE(std::min(r.width, r.height), 150.0f) << n;

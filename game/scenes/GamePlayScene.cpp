@@ -1,12 +1,15 @@
 #include "game/ads/BannerSpot.h"
 #include "game/scenes/GamePlayScene.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -105,9 +108,14 @@ struct Built {
     KivDemo* demo = nullptr;
 };
 
+constexpr vec3 kGroundCentre{700.0f, -0.5f, 100.0f};
+constexpr vec3 kGroundSize{3000.0f, 1.0f, 3000.0f};
+// How far past everything a level places its agents may still walk.
+constexpr float kNavMargin = 30.0f;
+
 void BuildWorld(engine::Engine& e) {
-    GameObject* ground = Block(e, "Ground", nullptr, {700.0f, -0.5f, 100.0f}, {3000.0f, 1.0f, 3000.0f},
-                               engine::MeshShape::Box, Colour("Asphalt", {0.25f, 0.26f, 0.28f, 1.0f}));
+    GameObject* ground = Block(e, "Ground", nullptr, kGroundCentre, kGroundSize, engine::MeshShape::Box,
+                               Colour("Asphalt", {0.25f, 0.26f, 0.28f, 1.0f}));
     // The floor's collision comes in tiles: a ray against one box thousands of metres wide loses
     // the precision a foot's short ground check needs.
     constexpr float kTile = 250.0f;
@@ -459,11 +467,53 @@ void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameCont
 
 }  // namespace
 
-void GamePlayScene::Prepare(engine::Engine& engine, int /*step*/) { catalogue_ = LevelCatalogue::Load(engine); }
+void GamePlayScene::Prepare(engine::Engine& engine, int step) {
+    if (step == 0) {
+        catalogue_ = LevelCatalogue::Load(engine);
+        return;
+    }
+    BakeNavigation(engine);
+}
+
+// The walkable ground is the scene's one static collider; the mesh covers only the chosen
+// level's part of it (everything the level places, and a margin), which keeps the bake short.
+void GamePlayScene::BakeNavigation(engine::Engine& engine) {
+    if (!catalogue_ || catalogue_->levels.empty()) return;
+    const int chosen = std::clamp(GameManager::Instance().CurrentLevel, 1, static_cast<int>(catalogue_->levels.size()));
+    const LevelCatalogue::Level& level = catalogue_->levels[static_cast<size_t>(chosen - 1)];
+    vec3 lo = level.spawn.position, hi = level.spawn.position;
+    auto take = [&](const vec3& p, const vec3& size) {
+        lo = glm::min(lo, p - size * 0.5f);
+        hi = glm::max(hi, p + size * 0.5f);
+    };
+    for (const auto& o : level.objects) take(o.box.position, o.box.size);
+    for (const auto& o : level.objectives)
+        if (o.finishPoint) take(o.finishPoint->position, o.finishPoint->size);
+    for (const auto& item : level.items) take(item.spawn.position, vec3(0.0f));
+    // The ground's collider tiles meet edge to edge, so one box has the very same top.
+    engine::NavMeshSources sources;
+    sources.AddBox(kGroundCentre, kGroundSize);
+    engine::NavMeshBuildSettings settings = engine.service<engine::Navigation>().defaultSettings;
+    settings.walkableBoundsMin = lo - vec3(kNavMargin);
+    settings.walkableBoundsMax = hi + vec3(kNavMargin);
+    const auto start = std::chrono::steady_clock::now();
+    std::string error;
+    navMesh_ = engine::NavMesh::Build(sources, settings, &error);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (navMesh_)
+        navMessage_ = engine::Navigation::BuiltMessage(sources.triangleCount(), *navMesh_, ms);
+    else
+        engine.log().Error("Navigation mesh of level " + std::to_string(chosen) + " could not be built: " + error);
+}
 
 void GamePlayScene::Build(engine::Engine& e) {
     if (!catalogue_) catalogue_ = LevelCatalogue::Load(e);
+    if (!navMesh_) BakeNavigation(e);
     BuildWorld(e);
+    if (navMesh_) {
+        e.log().Info(navMessage_);
+        e.service<engine::Navigation>().SetNavMesh(navMesh_);
+    }
 
     Built b;
     GameObject* controllerObj = e.CreateGameObject("GameController");

@@ -46,7 +46,8 @@ void Navigation::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
     mesh_ = std::move(mesh);
     crowd_.reset();
     capacity_ = 0;
-    if (mesh_) ResetCrowd(WantedCapacity());
+    // The crowd is set up with the first agent (at its reserved size), not for scenes without any.
+    if (mesh_ && !agents_.empty()) ResetCrowd(WantedCapacity());
 }
 
 int Navigation::WantedCapacity() const {
@@ -55,7 +56,7 @@ int Navigation::WantedCapacity() const {
 
 void Navigation::ReserveAgents(int count) {
     reserved_ = std::max(0, count);
-    if (mesh_ && reserved_ > capacity_) {
+    if (mesh_ && crowd_ && reserved_ > capacity_) {
         for (NavMeshAgent* a : agents_) TakeOutOfCrowd(a);
         ResetCrowd(WantedCapacity());
     }

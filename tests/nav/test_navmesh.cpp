@@ -178,12 +178,17 @@ TEST(MeshBuild, ReservedRoomKeepsTheCrowdThroughArrivals) {
     navtest::Level level;
     level.nav->ReserveAgents(150);
     ASSERT_TRUE(level.nav->BuildFromScene());
+    EXPECT_EQ(level.nav->crowd(), nullptr);  // no agents yet, no crowd
+    auto arrive = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            level.Agent("Walker", {-15.0f + static_cast<float>(i % 10), 0, -15.0f + static_cast<float>(i / 10)});
+        level.e->Step(1.0 / 60);
+    };
+    arrive(0, 10);
     dtCrowd* crowd = level.nav->crowd();
     ASSERT_NE(crowd, nullptr);
     EXPECT_GE(level.nav->crowdCapacity(), 150);
-    for (int i = 0; i < 150; ++i)
-        level.Agent("Walker", {-15.0f + static_cast<float>(i % 10), 0, -15.0f + static_cast<float>(i / 10)});
-    level.e->Step(1.0 / 60);
+    arrive(10, 150);
     EXPECT_EQ(level.nav->crowd(), crowd);  // never set up again
     EXPECT_EQ(level.nav->agentCount(), 150u);
 }

@@ -5,7 +5,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/actors/FlyingCarMovementController.h"
+#include "game/actors/MovetoWayPoint.h"
 #include "game/actors/UpDownMovement.h"
 #include "plugins/weapons/ProjectilePool.h"
 #include "plugins/weapons/Weapon.h"
@@ -99,6 +101,43 @@ TEST(FlyingCarMovementController, OutOfRangeItHoldsFireAndLeavesThePreference) {
     w.player->SetActive(false);
     w.e->Advance(0.5);
     EXPECT_NEAR(w.ctl->PlayerDistance, glm::length(glm::vec3(60, -10, 0)), 1e-3f);
+}
+
+TEST(MovetoWayPoint, LoopsItsWaypointsAndChasesThePlayerOnlyWithinRange) {
+    World w;
+    std::vector<engine::Ref<engine::GameObject>> points;
+    for (int i = 0; i < 3; ++i) points.emplace_back(w.At("WP" + std::to_string(i), {float(i) * 20.0f, 0, 100}));
+    engine::GameObject* player = w.At("Robot", {0, 0, 0});
+    engine::GameObject* g = w.At("Drone", {0, 0, 100});  // standing on the first waypoint
+    auto* agent = g->AddComponent<engine::NavMeshAgent>();
+    auto* m = g->AddComponent<game::MovetoWayPoint>();
+    m->wayPoints = points;
+    m->PlayerTransform = {player->transform()};
+    m->Stop = 1.0f;
+    m->wayPointIndex = 2;  // only the first destination
+    game::MovetoWayPoint::playerindex = 5;
+    w.e->StepFrames(1);
+    EXPECT_EQ(game::MovetoWayPoint::playerindex, 0);
+    // On waypoint 0 already: on to waypoint 1.
+    EXPECT_EQ(m->wayPointIndex, 1);
+    EXPECT_EQ(agent->destination(), glm::vec3(20, 0, 100));
+    // The player comes within 50: chased; at 50 or more: back to the waypoint.
+    struct Step {
+        glm::vec3 playerAt;
+        glm::vec3 destination;
+    };
+    for (Step s : {Step{{0, 0, 60}, {0, 0, 60}}, Step{{0, 0, 50.5f}, {0, 0, 50.5f}}, Step{{0, 0, 50}, {20, 0, 100}},
+                   Step{{0, 0, 10}, {20, 0, 100}}}) {
+        player->transform()->set_position(s.playerAt);
+        w.e->StepFrames(1);
+        EXPECT_EQ(agent->destination(), s.destination) << s.playerAt.z;
+    }
+    // From the last waypoint it wraps to the first.
+    m->wayPointIndex = 2;
+    g->transform()->set_position({40, 0, 100.5f});
+    w.e->StepFrames(1);
+    EXPECT_EQ(m->wayPointIndex, 0);
+    EXPECT_EQ(agent->destination(), glm::vec3(0, 0, 100));
 }
 
 }  // namespace

@@ -123,15 +123,23 @@ struct LargestLevel {
     static LargestLevel Load(std::vector<LargestLevel>* every = nullptr) {
         LargestLevel best;
         float bestArea = -1.0f;
-        std::ifstream in(std::string(IRONFOLD_ASSETS_DIR) + "/levels.json");
-        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        const std::string folder = std::string(IRONFOLD_ASSETS_DIR) + "/levels/";
+        auto read = [](const std::string& path) {
+            std::ifstream in(path);
+            return nlohmann::json::parse(in, nullptr, false);
+        };
+        nlohmann::json j = read(folder + "index.json");
+        if (!j.is_discarded() && j.contains("levels") && j["levels"].is_array())
+            for (auto& entry : j["levels"])
+                if (entry.is_string()) entry = read(folder + entry.get<std::string>());
         if (j.is_discarded() || !j.contains("levels")) {
-            std::fprintf(stderr, "physics_bench: cannot read levels.json; using a 200 m test yard\n");
+            std::fprintf(stderr, "physics_bench: cannot read levels/index.json; using a 200 m test yard\n");
             best.name = "test yard";
             best.boxes.push_back({{0, 2, 0}, {10, 4, 10}});
             best.lo = glm::vec3(-100, 0, -100), best.hi = glm::vec3(100, 0, 100);
         } else {
             for (auto& lv : j["levels"]) {
+                if (!lv.is_object() || !lv.contains("spawn")) continue;
                 auto vec = [](const nlohmann::json& a) { return glm::vec3(a[0], a[1], a[2]); };
                 glm::vec3 s = vec(lv["spawn"]["position"]);
                 glm::vec3 lo = s, hi = s;

@@ -1,6 +1,7 @@
 #include "game/session/LevelCatalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/DataReader.h"
@@ -45,9 +46,85 @@ Reward_Data ReadBracket(const Reader& r) {
     return d;
 }
 
-LevelCatalogue::Level ReadLevel(const Reader& r) {
+// Two finite numbers within a million, as Float reads one.
+glm::vec2 ReadVec2(const Json& j, const std::string& path) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        throw BadValue(path + " must be a list of two numbers");
+    glm::vec2 v(j[0].get<float>(), j[1].get<float>());
+    for (int i = 0; i < 2; ++i)
+        if (!std::isfinite(v[i]) || std::abs(v[i]) > 1e6f) throw BadValue(path + " must be finite and within a million");
+    return v;
+}
+
+glm::vec3 ReadColour(const Reader& r, const char* key, glm::vec3 fallback) {
+    if (!r.Has(key)) return fallback;
+    const Json& j = r.At(key);
+    if (!j.is_array() || j.size() != 3) r.Fail(key, "must be a colour of three numbers from 0 to 1");
+    glm::vec3 c;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) r.Fail(key, "must be a colour of three numbers from 0 to 1");
+        c[i] = j[i].get<float>();
+        if (!(c[i] >= 0.0f && c[i] <= 1.0f)) r.Fail(key, "must be a colour of three numbers from 0 to 1");
+    }
+    return c;
+}
+
+void ReadLayout(const Reader& r, LevelCatalogue::Level& level, const std::string& source) {
+    if (r.Has("terrain")) {
+        Reader t = r.Object("terrain");
+        t.AllowOnly({"centre", "size", "colour"});
+        level.terrain.centre = ReadVec2(t.At("centre"), t.Path("centre"));
+        level.terrain.size = ReadVec2(t.At("size"), t.Path("size"));
+        if (level.terrain.size.x <= 0.0f || level.terrain.size.y <= 0.0f) t.Fail("size", "must be above zero");
+        level.terrain.colour = ReadColour(t, "colour", level.terrain.colour);
+    }
+    r.EachObject("roads", [&](const Reader& o) {
+        o.AllowOnly({"points", "width"});
+        LevelCatalogue::Road road;
+        o.Each("points", [&](const Json& j, const std::string& path) { road.points.push_back(ReadVec2(j, path)); });
+        if (road.points.size() < 2) o.Fail("points", "must hold at least two points");
+        road.width = static_cast<float>(o.Number("width", 8.0, 1.0, 200.0));
+        level.roads.push_back(std::move(road));
+    });
+    if (r.Has("sky")) {
+        Reader s = r.Object("sky");
+        s.AllowOnly({"colour", "ambient", "lightColour", "lightPitch", "lightYaw", "lightIntensity", "fog"});
+        LevelCatalogue::Sky& sky = level.sky;
+        sky.colour = ReadColour(s, "colour", sky.colour);
+        sky.ambient = ReadColour(s, "ambient", sky.ambient);
+        sky.lightColour = ReadColour(s, "lightColour", sky.lightColour);
+        sky.lightPitch = static_cast<float>(s.Number("lightPitch", sky.lightPitch, -90.0, 90.0));
+        sky.lightYaw = static_cast<float>(s.Number("lightYaw", sky.lightYaw, -360.0, 360.0));
+        sky.lightIntensity = static_cast<float>(s.Number("lightIntensity", sky.lightIntensity, 0.0, 8.0));
+        if (s.Has("fog")) {
+            Reader f = s.Object("fog");
+            f.AllowOnly({"colour", "start", "end"});
+            sky.fogColour = ReadColour(f, "colour", sky.fogColour);
+            sky.fogStart = static_cast<float>(f.Number("start", 0.0, 0.0, 1e5));
+            sky.fogEnd = static_cast<float>(f.Number("end", 0.0, 0.0, 1e5));
+            if (sky.fogEnd <= sky.fogStart) f.Fail("end", "must be beyond start");
+        }
+    }
+    r.EachObject("placements", [&](const Reader& o) {
+        o.AllowOnly({"prefab", "name", "position", "heading", "values"});
+        LevelCatalogue::PrefabPlacement p;
+        p.prefab = o.RequiredText("prefab");
+        p.name = o.Text("name");
+        p.position = o.Vec3("position", false);
+        p.heading = o.Float("heading", 0.0f);
+        if (o.Has("values")) {
+            if (!o.At("values").is_object()) o.Fail("values", "must be an object");
+            p.values = o.At("values");
+        }
+        p.path = source + ": " + o.path();
+        level.placements.push_back(std::move(p));
+    });
+}
+
+LevelCatalogue::Level ReadLevel(const Reader& r, const std::string& source) {
     r.AllowOnly({"name", "spawn", "isTimeBased", "minutes", "seconds", "giveReward", "rewardLevels", "details",
-                 "objectives", "objects", "items", "tutorial", "testDrive"});
+                 "objectives", "objects", "items", "tutorial", "testDrive", "terrain", "roads", "sky",
+                 "placements"});
     LevelCatalogue::Level level;
     level.name = r.Text("name");
     level.spawn = ReadPlacement(r.Object("spawn"));
@@ -86,12 +163,15 @@ LevelCatalogue::Level ReadLevel(const Reader& r) {
         if (!j.is_string()) throw BadValue(path + " must be a text");
         level.tutorial.push_back(j.get<std::string>());
     });
+    ReadLayout(r, level, source);
+    level.file = source;
     return level;
 }
 
 }  // namespace
 
-LevelCatalogue LevelCatalogue::Parse(std::string_view text, engine::Log& log, const std::string& source) {
+LevelCatalogue LevelCatalogue::Parse(std::string_view text, engine::Log& log, const std::string& source,
+                                     const FileReader& readFile) {
     LevelCatalogue catalogue;
     const Reader::Warn warn = [&](const std::string& w) { log.Warning(source + ": " + w); };
     Json root;
@@ -111,14 +191,34 @@ LevelCatalogue LevelCatalogue::Parse(std::string_view text, engine::Log& log, co
                   std::to_string(kMaxLevels) + " are read");
     for (size_t i = 0; i < std::min(levels.size(), kMaxLevels); ++i) {
         const std::string number = std::to_string(i + 1);
+        // A level of its own file is read from it, its messages named after that file.
+        std::string levelSource = source;
+        std::string levelPath = "level " + number;
+        Json own;
+        const Json* level = &levels[i];
         try {
-            catalogue.levels.push_back(ReadLevel(Reader(levels[i], "level " + number, warn, kMaxListLength)));
+            if (levels[i].is_string()) {
+                const std::string file = levels[i].get<std::string>();
+                // Only names beside the index: a level file never reaches out of the assets folder.
+                if (file.empty() || file.find_first_of("/\\:") != std::string::npos || file[0] == '.' ||
+                    file.size() < 6 || file.compare(file.size() - 5, 5, ".json") != 0)
+                    throw BadValue("levels[" + std::to_string(i) + "] must be the name of a .json file beside the index");
+                levelSource = std::string(kFolder) + file;
+                levelPath.clear();
+                std::optional<std::string> text = readFile ? readFile(levelSource) : std::nullopt;
+                if (!text) throw BadValue("cannot be read");
+                own = engine::data::Parse(*text);
+                level = &own;
+            }
+            const Reader::Warn levelWarn = [&log, levelSource](const std::string& w) { log.Warning(levelSource + ": " + w); };
+            catalogue.levels.push_back(ReadLevel(Reader(*level, levelPath, levelWarn, kMaxListLength), levelSource));
         } catch (const BadValue& e) {
             LevelCatalogue::Level empty;
             empty.malformed = true;
-            if (levels[i].is_object() && levels[i].contains("name") && levels[i]["name"].is_string())
-                empty.name = levels[i]["name"].get<std::string>();
-            log.Error(engine::data::DataError(source, e, "level " + number + " is built empty"));
+            empty.file = levelSource;
+            if (level->is_object() && level->contains("name") && (*level)["name"].is_string())
+                empty.name = (*level)["name"].get<std::string>();
+            log.Error(engine::data::DataError(levelSource, e, "level " + number + " is built empty"));
             catalogue.levels.push_back(std::move(empty));
         }
     }
@@ -152,7 +252,8 @@ LevelCatalogue LevelCatalogue::Load(engine::Engine& engine) {
                   "; no level can be played");
         return {};
     }
-    return Parse(*text, log);
+    return Parse(*text, log, kFileName,
+                 [&engine](const std::string& name) { return engine.resources().ReadAsset(name); });
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// The level catalogue as data: assets/levels.json, read when the gameplay scene is built. The
-// file describes what an editor would author per level (the objects that belong to it, the spawn
+// The level catalogue as data: assets/levels/index.json (the order of the levels and the
+// game-over reasons) naming one file per level beside it, read when the gameplay scene is built.
+// The level files are written by tools/make-levels.py. Each describes what an editor would author per level (the objects that belong to it, the spawn
 // point, the objectives with their finish-point boxes, the time allowed, the reward brackets, the
 // briefing, the items to place, an optional tutorial) plus the game-over reasons; the scene
 // builder turns it into scene objects and Level_Data records.
@@ -11,9 +12,11 @@
 // Unknown members are reported as warnings, since they are usually misspelt ones.
 //
 // Format (every member but "spawn" may be left out; a box's position is its centre, a spawn's or
-// an item's the point it stands on, headings in degrees about +Y):
+// an item's the point it stands on, headings in degrees about +Y). An entry of "levels" is either
+// a file name beside the index ("07-rail-yard.json", no folders) holding one level, or the level
+// itself written in place:
 //   { "gameOverReasons": [ { "reason": TEXT, "icon": SPRITE PATH } ],
-//     "levels": [ { "name": TEXT,
+//     "levels": [ FILE NAME | { "name": TEXT,
 //                   "spawn": { "position": [x, y, z], "heading": DEGREES },
 //                   "isTimeBased": BOOL, "minutes": INT, "seconds": INT,
 //                   "giveReward": BOOL,
@@ -24,13 +27,25 @@
 //                                     "finishPoint": { "position": [x, y, z], "size": [x, y, z] } } ],
 //                   "objects": [ { "name": TEXT, "position": [x, y, z], "size": [x, y, z] } ],
 //                   "items": [ { "name": TEXT, "position": [x, y, z], "heading": DEGREES } ],
-//                   "tutorial": [ TEXT, ... ] } ] }
+//                   "tutorial": [ TEXT, ... ],
+//                   "terrain": { "centre": [x, z], "size": [x, z], "colour": [r, g, b] },
+//                   "roads": [ { "points": [[x, z], ...], "width": M } ],
+//                   "sky": { "colour": [r, g, b], "ambient": [r, g, b], "lightColour": [r, g, b],
+//                            "lightPitch": DEGREES, "lightYaw": DEGREES, "lightIntensity": NUMBER,
+//                            "fog": { "colour": [r, g, b], "start": M, "end": M } },
+//                   "placements": [ { "prefab": NAME, "name": TEXT, "position": [x, y, z],
+//                                     "heading": DEGREES, "values": { ... } } ] } ] }
+// A placement's "values" are the prefab's own (a building's size, an enemy's route); the prefab
+// reads and checks them when the level is built.
 #include <optional>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "game/session/Reward_Data.h"
 
@@ -43,7 +58,8 @@ namespace game {
 
 class LevelCatalogue {
 public:
-    static constexpr const char* kFileName = "levels.json";
+    static constexpr const char* kFileName = "levels/index.json";
+    static constexpr const char* kFolder = "levels/";
     // Longest time a level may allow; keeps minutes * 60 + seconds far from the 32-bit limit.
     static constexpr int kMaxMinutes = 24 * 60;
     static constexpr int kMaxSeconds = 24 * 60 * 60;
@@ -72,6 +88,39 @@ public:
         std::string instruction;
         std::optional<Box> finishPoint;
     };
+    // The ground the level is played on, a rectangle in x, z.
+    struct Terrain {
+        glm::vec2 centre{0.0f};
+        glm::vec2 size{0.0f};  // zero: the level has no ground of its own
+        glm::vec3 colour{0.25f, 0.26f, 0.28f};
+        bool Contains(const glm::vec3& p) const {
+            return size.x > 0.0f && std::abs(p.x - centre.x) <= size.x * 0.5f &&
+                   std::abs(p.z - centre.y) <= size.y * 0.5f;
+        }
+    };
+    struct Road {
+        std::vector<glm::vec2> points;  // x, z
+        float width = 8.0f;
+    };
+    struct Sky {
+        glm::vec3 colour{0.19f, 0.30f, 0.47f};
+        glm::vec3 ambient{0.2f, 0.2f, 0.2f};
+        glm::vec3 lightColour{1.0f, 1.0f, 1.0f};
+        float lightPitch = 50.0f;  // degrees below the horizon the sun shines from
+        float lightYaw = -30.0f;
+        float lightIntensity = 1.1f;
+        glm::vec3 fogColour{0.5f, 0.55f, 0.6f};
+        float fogStart = 0.0f;
+        float fogEnd = 0.0f;  // zero: no fog
+    };
+    struct PrefabPlacement {
+        std::string prefab;
+        std::string name;  // object name; the prefab's when empty
+        glm::vec3 position{0.0f};
+        float heading = 0.0f;
+        nlohmann::json values = nlohmann::json::object();
+        std::string path;  // "levels/07-rail-yard.json: placements[3]", for the prefab's messages
+    };
     struct Level {
         std::string name;
         bool malformed = false;  // reported when read; built as an empty level
@@ -87,6 +136,11 @@ public:
         std::vector<Item> items;
         std::vector<std::string> tutorial;
         std::optional<Placement> testDrive;  // a parked car anyone may drive (training levels)
+        std::string file;  // where it was read from, for messages
+        Terrain terrain;
+        std::vector<Road> roads;
+        Sky sky;
+        std::vector<PrefabPlacement> placements;
     };
     struct Reason {
         std::string reason;
@@ -96,8 +150,13 @@ public:
     std::vector<Level> levels;
     std::vector<Reason> gameOverReasons;
 
-    // Reads the catalogue text; problems go to `log`, prefixed with `source`.
-    static LevelCatalogue Parse(std::string_view text, engine::Log& log, const std::string& source = kFileName);
+    // Reads a level file named by the index ("levels/07-rail-yard.json"); nullopt when it cannot.
+    using FileReader = std::function<std::optional<std::string>(const std::string& assetName)>;
+
+    // Reads the catalogue text; problems go to `log`, prefixed with `source` (or the level
+    // file's name). Level files named in it are read through `readFile`.
+    static LevelCatalogue Parse(std::string_view text, engine::Log& log, const std::string& source = kFileName,
+                                const FileReader& readFile = {});
     // Reads kFileName from the engine's assets folder.
     static LevelCatalogue Load(engine::Engine& engine);
 };

@@ -67,13 +67,15 @@ struct GameplayTest : ::testing::Test {
         e->scenes().Register("GamePlay", &game::MakeGamePlayScene);
     }
 
-    // Writes levels.json into this test's own assets folder (the real Resources stay reachable).
+    // Writes the level index (levels written in place) into this test's own assets folder (the
+    // real Resources stay reachable).
     void WriteCatalogueText(const std::string& text) {
         if (assets.empty()) {
             assets = ownAssets.path();
             fs::create_directory_symlink(fs::path(IRONFOLD_ASSETS_DIR) / "Resources", fs::path(assets) / "Resources");
         }
-        ASSERT_TRUE(engine::files::WriteAtomic(engine::files::Join(assets, "levels.json"), text));
+        fs::create_directories(fs::path(assets) / "levels");
+        ASSERT_TRUE(engine::files::WriteAtomic(engine::files::Join(assets, "levels/index.json"), text));
         e->resources().set_assetsDir(assets);
     }
     void UseLevels(const std::vector<json>& levels) {

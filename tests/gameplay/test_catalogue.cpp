@@ -141,18 +141,18 @@ TEST_F(CatalogueTest, AMissingSpawnIsAnErrorAndMisspeltMembersAreWarnings) {
     LevelCatalogue cat = LevelCatalogue::Parse(file.dump(), log());
     ASSERT_EQ(cat.levels.size(), 2u);
     EXPECT_TRUE(cat.levels[0].malformed);
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels.json: level 1.spawn is missing; level 1 is built empty"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels/index.json: level 1.spawn is missing; level 1 is built empty"));
     EXPECT_FALSE(cat.levels[1].malformed);
     EXPECT_FALSE(cat.levels[1].isTimeBased);
     EXPECT_TRUE(Logged(engine::LogLevel::Warning, "level 2.isTimebased is not a known member; ignored"));
-    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "levels.json: extra is not a known member; ignored"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "levels/index.json: extra is not a known member; ignored"));
 }
 
 TEST_F(CatalogueTest, TheSceneStillBuildsWithABrokenFile) {
     WriteCatalogueText("{ this is not json");
     game::Kiv_GameController* c = Play(1);
     ASSERT_NE(c, nullptr);
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels.json: not valid JSON"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels/index.json: not valid JSON"));
     EXPECT_TRUE(Logged(engine::LogLevel::Error, "The level catalogue is empty"));
     EXPECT_TRUE(Shown("StartingPanel"));
     EXPECT_TRUE(Shown("PlayerRobot1"));
@@ -164,7 +164,7 @@ TEST_F(CatalogueTest, TheSceneStillBuildsWithABrokenFile) {
 
 TEST_F(CatalogueTest, AMissingFileIsReportedAndTheSceneStillBuilds) {
     WriteCatalogueText("{}");
-    std::filesystem::remove(engine::files::Join(assets, "levels.json"));
+    std::filesystem::remove(engine::files::Join(assets, "levels/index.json"));
     ASSERT_NE(Play(1), nullptr);
-    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels.json: cannot be read"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels/index.json: cannot be read"));
 }

@@ -25,7 +25,7 @@ else
 fi
 
 root="$work/root/usr"
-for f in bin/ironfold share/ironfold/assets/levels.json share/ironfold/assets/fonts/DejaVuSans.ttf \
+for f in bin/ironfold share/ironfold/assets/levels/index.json share/ironfold/assets/fonts/DejaVuSans.ttf \
          share/ironfold/licences/LICENSE-DejaVu.txt share/applications/ironfold.desktop \
          share/icons/hicolor/256x256/apps/ironfold.png; do
   [ -f "$root/$f" ] || fail "$f is not in the installed tree"

@@ -1,0 +1,148 @@
+// The shipped level files, and how a level of its own file reports what is wrong with it.
+#include "GameplayFixture.h"
+#include "game/session/LevelCatalogue.h"
+
+#include <set>
+#include <tuple>
+
+using game::LevelCatalogue;
+using gameplaytest::GameplayTest;
+using gameplaytest::json;
+using gameplaytest::Level;
+
+namespace {
+
+struct LevelFilesTest : GameplayTest {
+    int Count(engine::LogLevel level) const {
+        int n = 0;
+        for (auto& entry : e->log().entries()) n += entry.level == level;
+        return n;
+    }
+    void WriteLevelFile(const std::string& name, const std::string& text) {
+        ASSERT_TRUE(engine::files::WriteAtomic(engine::files::Join(assets, "levels/" + name), text));
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelFilesTest, EveryShippedLevelLoadsCleanlyAndItsPointsLieOnItsGround) {
+    LevelCatalogue c = LevelCatalogue::Load(*e);
+    for (auto& entry : e->log().entries())
+        EXPECT_LT(entry.level, engine::LogLevel::Warning) << entry.text;
+    ASSERT_EQ(c.levels.size(), 15u);
+    std::set<std::tuple<float, float, float>> skies;
+    std::set<std::string> files;
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+        const auto& level = c.levels[i];
+        SCOPED_TRACE(level.file);
+        EXPECT_FALSE(level.malformed);
+        EXPECT_EQ(level.file.rfind("levels/", 0), 0u);
+        files.insert(level.file);
+        ASSERT_GT(level.terrain.size.x, 0.0f);
+        EXPECT_TRUE(level.terrain.Contains(level.spawn.position));
+        for (auto& o : level.objectives)
+            if (o.finishPoint) {
+                EXPECT_TRUE(level.terrain.Contains(o.finishPoint->position)) << o.instruction;
+            }
+        EXPECT_FALSE(level.roads.empty());
+        EXPECT_FALSE(level.placements.empty());
+        for (auto& p : level.placements) {
+            EXPECT_FALSE(p.prefab.empty());
+            EXPECT_TRUE(p.values.is_object());
+            EXPECT_TRUE(level.terrain.Contains(p.position)) << p.name;
+        }
+        skies.insert({level.sky.colour.r, level.sky.colour.g, level.sky.colour.b});
+    }
+    EXPECT_EQ(files.size(), 15u);
+    EXPECT_GE(skies.size(), 5u) << "the levels are to look like different times and weathers";
+}
+
+TEST_F(LevelFilesTest, ALevelFileIsReadWithEveryLayoutMember) {
+    UseLevels({"01-docks.json"});
+    WriteLevelFile("01-docks.json", R"({
+      "name": "Docks", "spawn": { "position": [1, 0, 2] },
+      "terrain": { "centre": [0, 10], "size": [40, 60], "colour": [0.1, 0.2, 0.3] },
+      "roads": [ { "points": [[0, 0], [0, 20], [10, 30]], "width": 6 } ],
+      "sky": { "colour": [0.9, 0.5, 0.3], "ambient": [0.2, 0.1, 0.1], "lightColour": [1, 0.6, 0.4],
+               "lightPitch": 12, "lightYaw": 100, "lightIntensity": 0.8,
+               "fog": { "colour": [0.7, 0.4, 0.3], "start": 20, "end": 90 } },
+      "placements": [ { "prefab": "Building", "name": "Office", "position": [5, 0, 5], "heading": 90,
+                        "values": { "height": 12 } },
+                      { "prefab": "CrateStack", "position": [-5, 0, 5] } ] })");
+    LevelCatalogue c = LevelCatalogue::Load(*e);
+    EXPECT_EQ(Count(engine::LogLevel::Error) + Count(engine::LogLevel::Warning), 0);
+    ASSERT_EQ(c.levels.size(), 1u);
+    const auto& l = c.levels[0];
+    EXPECT_EQ(l.file, "levels/01-docks.json");
+    EXPECT_EQ(l.name, "Docks");
+    EXPECT_EQ(l.terrain.centre, glm::vec2(0, 10));
+    EXPECT_EQ(l.terrain.size, glm::vec2(40, 60));
+    EXPECT_TRUE(l.terrain.Contains({19, 0, 39}));
+    EXPECT_FALSE(l.terrain.Contains({0, 0, 41}));
+    ASSERT_EQ(l.roads.size(), 1u);
+    EXPECT_EQ(l.roads[0].points.size(), 3u);
+    EXPECT_FLOAT_EQ(l.roads[0].width, 6);
+    EXPECT_FLOAT_EQ(l.sky.lightPitch, 12);
+    EXPECT_FLOAT_EQ(l.sky.fogEnd, 90);
+    EXPECT_EQ(l.sky.lightColour, glm::vec3(1, 0.6f, 0.4f));
+    ASSERT_EQ(l.placements.size(), 2u);
+    EXPECT_EQ(l.placements[0].name, "Office");
+    EXPECT_FLOAT_EQ(l.placements[0].heading, 90);
+    EXPECT_EQ(l.placements[0].values["height"], 12);
+    EXPECT_EQ(l.placements[0].path, "levels/01-docks.json: placements[0]");
+    EXPECT_TRUE(l.placements[1].values.empty());
+}
+
+// A broken level file empties that level only, and the message names the file and the value.
+TEST_F(LevelFilesTest, ABrokenLevelFileIsReportedByItsPath) {
+    struct Case {
+        const char* entry;  // the index's first entry
+        const char* text;   // the file's text, when one is written
+        const char* error;
+    };
+    const Case cases[] = {
+        {"../settings.json", nullptr,
+         "levels/index.json: levels[0] must be the name of a .json file beside the index; level 1 is built empty"},
+        {"sub/01-a.json", nullptr, "levels[0] must be the name of a .json file beside the index"},
+        {"01-a.txt", nullptr, "levels[0] must be the name of a .json file beside the index"},
+        {"01-a.json", nullptr, "levels/01-a.json: cannot be read; level 1 is built empty"},
+        {"01-a.json", "{ nope", "levels/01-a.json: not valid JSON; level 1 is built empty"},
+        {"01-a.json", R"({ "name": "A" })", "levels/01-a.json: spawn is missing; level 1 is built empty"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "sky": { "fog": { "start": 50, "end": 10 } } })",
+         "levels/01-a.json: sky.fog.end must be beyond start; level 1 is built empty"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "sky": { "colour": [2, 0, 0] } })",
+         "levels/01-a.json: sky.colour must be a colour of three numbers from 0 to 1"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "terrain": { "centre": [0, 0], "size": [0, 5] } })",
+         "levels/01-a.json: terrain.size must be above zero"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "roads": [ { "points": [[0, 0]] } ] })",
+         "levels/01-a.json: roads[0].points must hold at least two points"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "placements": [ { "position": [0, 0, 0] } ] })",
+         "levels/01-a.json: placements[0].prefab"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "placements": [ { "prefab": "Ramp",
+           "position": [0, 0, 0], "values": [1] } ] })",
+         "levels/01-a.json: placements[0].values must be an object"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.entry) + " " + (k.text ? k.text : "(no file)"));
+        e->log().Clear();
+        UseLevels({k.entry, Level({{"details", "second"}})});
+        std::filesystem::remove(engine::files::Join(assets, "levels/01-a.json"));
+        if (k.text) WriteLevelFile("01-a.json", k.text);
+        LevelCatalogue c = LevelCatalogue::Load(*e);
+        EXPECT_TRUE(Logged(engine::LogLevel::Error, k.error));
+        EXPECT_EQ(Count(engine::LogLevel::Error), 1);
+        ASSERT_EQ(c.levels.size(), 2u);
+        EXPECT_TRUE(c.levels[0].malformed);
+        EXPECT_FALSE(c.levels[1].malformed);
+        EXPECT_EQ(c.levels[1].details, "second");
+    }
+}
+
+TEST_F(LevelFilesTest, AnUnknownMemberOfALevelFileIsAWarningNamingTheFile) {
+    UseLevels({"01-a.json"});
+    WriteLevelFile("01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "sky": { "color": [1, 0, 0] } })");
+    LevelCatalogue c = LevelCatalogue::Load(*e);
+    ASSERT_EQ(c.levels.size(), 1u);
+    EXPECT_FALSE(c.levels[0].malformed);
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning, "levels/01-a.json: sky.color is not a known member; ignored"));
+}

@@ -1,0 +1,2036 @@
+#!/usr/bin/env python3
+"""Writes the game's levels: assets/levels/index.json, one assets/levels/NN-name.json per level
+and a top-down preview docs/levels/NN-name.png of each, from the compact layouts below (road
+polylines, building rows, bridges, ramps, crate stacks, sky presets). Python 3 standard library
+only; the output is the same byte for byte on every run, so the committed files can be checked.
+
+  tools/make-levels.py            write the files
+  tools/make-levels.py --check    exit 1 when a committed file differs from what would be written
+"""
+import json
+import math
+import os
+import struct
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LEVELS = os.path.join(ROOT, "assets", "levels")
+PREVIEWS = os.path.join(ROOT, "docs", "levels")
+
+REASONS = [{"reason": "Mission failed!", "icon": "Icons/MissionFailed"}, {"reason": "The convoy got away!", "icon": "Icons/ConvoyEscaped"}]
+STORY = json.loads(r'''
+[
+ {
+  "name": "Training Yard",
+  "spawn": {
+   "position": [
+    0,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "testDrive": {
+   "position": [
+    6,
+    0,
+    2
+   ],
+   "heading": 0
+  },
+  "isTimeBased": false,
+  "minutes": 3,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   }
+  ],
+  "details": "Welcome, recruit. Learn to walk, fight and fold into a car, then drive out through the yard gate.",
+  "tutorial": [
+   "Use the left stick to walk your robot.",
+   "Press the fold button to turn into a car and back.",
+   "Drive to the glowing gate at the end of the yard."
+  ],
+  "objectives": [
+   {
+    "instruction": "Finish the training"
+   },
+   {
+    "instruction": "Leave through the yard gate",
+    "finishPoint": {
+     "position": [
+      0,
+      2,
+      40
+     ],
+     "size": [
+      8,
+      4,
+      4
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "YardFence",
+    "position": [
+     -12,
+     1,
+     20
+    ],
+    "size": [
+     1,
+     2,
+     44
+    ]
+   },
+   {
+    "name": "YardGate",
+    "position": [
+     0,
+     2,
+     44
+    ],
+    "size": [
+     10,
+     4,
+     1
+    ]
+   }
+  ],
+  "items": [
+   {
+    "name": "TrainingDummy",
+    "position": [
+     4,
+     0,
+     12
+    ],
+    "heading": 180
+   }
+  ]
+ },
+ {
+  "name": "Freight Docks",
+  "spawn": {
+   "position": [
+    100,
+    0,
+    0
+   ],
+   "heading": 90
+  },
+  "isTimeBased": true,
+  "minutes": 2,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 24,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 50
+     }
+    ]
+   },
+   {
+    "minTime": 25,
+    "maxTime": 59,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 100
+     }
+    ]
+   },
+   {
+    "minTime": 60,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   }
+  ],
+  "details": "Smugglers are loading stolen parts at the docks. Reach the crane and the harbour office before the ship sails.",
+  "objectives": [
+   {
+    "instruction": "Reach the crane",
+    "finishPoint": {
+     "position": [
+      130,
+      2,
+      10
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the harbour office",
+    "finishPoint": {
+     "position": [
+      150,
+      2,
+      40
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Crane",
+    "position": [
+     132,
+     6,
+     16
+    ],
+    "size": [
+     3,
+     12,
+     3
+    ]
+   },
+   {
+    "name": "ContainerStack",
+    "position": [
+     118,
+     2,
+     24
+    ],
+    "size": [
+     12,
+     4,
+     5
+    ]
+   }
+  ],
+  "items": [
+   {
+    "name": "RepairKit",
+    "position": [
+     125,
+     0,
+     30
+    ],
+    "heading": 0
+   }
+  ]
+ },
+ {
+  "name": "Old Town",
+  "spawn": {
+   "position": [
+    200,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 3,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 33,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 75
+     }
+    ]
+   },
+   {
+    "minTime": 34,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 150
+     }
+    ]
+   }
+  ],
+  "details": "Enemy scouts hide among the old houses. Sweep the market, the church square and the town hall.",
+  "objectives": [
+   {
+    "instruction": "Sweep the market",
+    "finishPoint": {
+     "position": [
+      200,
+      2,
+      30
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Sweep the church square",
+    "finishPoint": {
+     "position": [
+      230,
+      2,
+      55
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the town hall",
+    "finishPoint": {
+     "position": [
+      205,
+      2,
+      85
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Church",
+    "position": [
+     240,
+     5,
+     60
+    ],
+    "size": [
+     8,
+     10,
+     14
+    ]
+   },
+   {
+    "name": "TownHall",
+    "position": [
+     205,
+     4,
+     95
+    ],
+    "size": [
+     16,
+     8,
+     8
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Highway Bridge",
+  "spawn": {
+   "position": [
+    300,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": false,
+  "minutes": 4,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 150
+     }
+    ]
+   }
+  ],
+  "details": "The bridge is the only way into the city. Cross it in car form and secure the far toll gate.",
+  "objectives": [
+   {
+    "instruction": "Reach the middle of the bridge",
+    "finishPoint": {
+     "position": [
+      300,
+      2,
+      60
+     ],
+     "size": [
+      12,
+      4,
+      4
+     ]
+    }
+   },
+   {
+    "instruction": "Secure the toll gate",
+    "finishPoint": {
+     "position": [
+      300,
+      2,
+      120
+     ],
+     "size": [
+      12,
+      4,
+      4
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "BridgeDeck",
+    "position": [
+     300,
+     -0.5,
+     60
+    ],
+    "size": [
+     14,
+     1,
+     130
+    ]
+   },
+   {
+    "name": "TollGate",
+    "position": [
+     300,
+     3,
+     124
+    ],
+    "size": [
+     14,
+     6,
+     2
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Power Plant",
+  "spawn": {
+   "position": [
+    400,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 2,
+  "seconds": 30,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 49,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 100
+     }
+    ]
+   },
+   {
+    "minTime": 50,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 250
+     }
+    ]
+   }
+  ],
+  "details": "Saboteurs have planted charges at the power plant. Check the turbine hall, the cooling towers and the control room.",
+  "objectives": [
+   {
+    "instruction": "Check the turbine hall",
+    "finishPoint": {
+     "position": [
+      420,
+      2,
+      25
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Check the cooling towers",
+    "finishPoint": {
+     "position": [
+      380,
+      2,
+      50
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the control room",
+    "finishPoint": {
+     "position": [
+      400,
+      2,
+      80
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "TurbineHall",
+    "position": [
+     430,
+     5,
+     25
+    ],
+    "size": [
+     12,
+     10,
+     20
+    ]
+   },
+   {
+    "name": "CoolingTower",
+    "position": [
+     370,
+     10,
+     55
+    ],
+    "size": [
+     10,
+     20,
+     10
+    ]
+   }
+  ],
+  "items": [
+   {
+    "name": "AmmoCrate",
+    "position": [
+     400,
+     0,
+     40
+    ],
+    "heading": 45
+   }
+  ]
+ },
+ {
+  "name": "Canyon Road",
+  "spawn": {
+   "position": [
+    500,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 3,
+  "seconds": 30,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 39,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 100
+     }
+    ]
+   },
+   {
+    "minTime": 40,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   }
+  ],
+  "details": "A convoy is racing through the canyon. Overtake it at the three checkpoints before it reaches the pass.",
+  "objectives": [
+   {
+    "instruction": "Pass the first checkpoint",
+    "finishPoint": {
+     "position": [
+      510,
+      2,
+      60
+     ],
+     "size": [
+      10,
+      4,
+      4
+     ]
+    }
+   },
+   {
+    "instruction": "Pass the second checkpoint",
+    "finishPoint": {
+     "position": [
+      490,
+      2,
+      130
+     ],
+     "size": [
+      10,
+      4,
+      4
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the pass",
+    "finishPoint": {
+     "position": [
+      500,
+      2,
+      200
+     ],
+     "size": [
+      10,
+      4,
+      4
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "CanyonWallLeft",
+    "position": [
+     485,
+     8,
+     100
+    ],
+    "size": [
+     4,
+     16,
+     210
+    ]
+   },
+   {
+    "name": "CanyonWallRight",
+    "position": [
+     515,
+     8,
+     100
+    ],
+    "size": [
+     4,
+     16,
+     210
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Rail Yard",
+  "spawn": {
+   "position": [
+    600,
+    0,
+    0
+   ],
+   "heading": 270
+  },
+  "isTimeBased": true,
+  "minutes": 2,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 49,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 100
+     }
+    ]
+   },
+   {
+    "minTime": 50,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     },
+     {
+      "type": "Other",
+      "amount": 1
+     }
+    ]
+   }
+  ],
+  "details": "An armoured train waits in the rail yard. Reach the signal box and then the engine shed before it departs.",
+  "objectives": [
+   {
+    "instruction": "Reach the signal box",
+    "finishPoint": {
+     "position": [
+      570,
+      2,
+      20
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the engine shed",
+    "finishPoint": {
+     "position": [
+      545,
+      2,
+      60
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "SignalBox",
+    "position": [
+     566,
+     3,
+     24
+    ],
+    "size": [
+     4,
+     6,
+     4
+    ]
+   },
+   {
+    "name": "EngineShed",
+    "position": [
+     540,
+     5,
+     70
+    ],
+    "size": [
+     20,
+     10,
+     16
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Harbour Night",
+  "spawn": {
+   "position": [
+    700,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": false,
+  "minutes": 5,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   }
+  ],
+  "details": "Night has fallen over the harbour. Slip past the patrols to the lighthouse, the pier and the warehouse.",
+  "objectives": [
+   {
+    "instruction": "Reach the lighthouse",
+    "finishPoint": {
+     "position": [
+      740,
+      2,
+      20
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Cross the pier",
+    "finishPoint": {
+     "position": [
+      740,
+      2,
+      70
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Enter the warehouse",
+    "finishPoint": {
+     "position": [
+      700,
+      2,
+      90
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Lighthouse",
+    "position": [
+     748,
+     10,
+     20
+    ],
+    "size": [
+     4,
+     20,
+     4
+    ]
+   },
+   {
+    "name": "Warehouse",
+    "position": [
+     695,
+     5,
+     100
+    ],
+    "size": [
+     24,
+     10,
+     14
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Airfield",
+  "spawn": {
+   "position": [
+    800,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 4,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 29,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 100
+     }
+    ]
+   },
+   {
+    "minTime": 30,
+    "maxTime": 69,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   },
+   {
+    "minTime": 70,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 300
+     }
+    ]
+   }
+  ],
+  "details": "Flying cars take off from the old airfield. Clear the hangar, the fuel depot, the runway and the tower.",
+  "objectives": [
+   {
+    "instruction": "Clear the hangar",
+    "finishPoint": {
+     "position": [
+      830,
+      2,
+      30
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Clear the fuel depot",
+    "finishPoint": {
+     "position": [
+      770,
+      2,
+      60
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Cross the runway",
+    "finishPoint": {
+     "position": [
+      800,
+      2,
+      120
+     ],
+     "size": [
+      20,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Take the control tower",
+    "finishPoint": {
+     "position": [
+      840,
+      2,
+      150
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Hangar",
+    "position": [
+     840,
+     6,
+     30
+    ],
+    "size": [
+     20,
+     12,
+     24
+    ]
+   },
+   {
+    "name": "ControlTower",
+    "position": [
+     846,
+     12,
+     156
+    ],
+    "size": [
+     6,
+     24,
+     6
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Steelworks",
+  "spawn": {
+   "position": [
+    900,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 3,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 49,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 150
+     }
+    ]
+   },
+   {
+    "minTime": 50,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 300
+     }
+    ]
+   }
+  ],
+  "details": "The enemy is forging new robots in the steelworks. Reach the furnace, the rolling mill and the loading bay.",
+  "objectives": [
+   {
+    "instruction": "Reach the furnace",
+    "finishPoint": {
+     "position": [
+      920,
+      2,
+      40
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the rolling mill",
+    "finishPoint": {
+     "position": [
+      880,
+      2,
+      70
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the loading bay",
+    "finishPoint": {
+     "position": [
+      900,
+      2,
+      110
+     ],
+     "size": [
+      10,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Furnace",
+    "position": [
+     928,
+     8,
+     40
+    ],
+    "size": [
+     8,
+     16,
+     8
+    ]
+   },
+   {
+    "name": "RollingMill",
+    "position": [
+     870,
+     4,
+     75
+    ],
+    "size": [
+     10,
+     8,
+     30
+    ]
+   }
+  ],
+  "items": [
+   {
+    "name": "RepairKit",
+    "position": [
+     905,
+     0,
+     60
+    ],
+    "heading": 0
+   }
+  ]
+ },
+ {
+  "name": "Downtown",
+  "spawn": {
+   "position": [
+    1000,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 2,
+  "seconds": 45,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 49,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 150
+     }
+    ]
+   },
+   {
+    "minTime": 50,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 300
+     }
+    ]
+   }
+  ],
+  "details": "Enemy robots are tearing through downtown. Reach the plaza, the subway entrance and the news tower.",
+  "objectives": [
+   {
+    "instruction": "Reach the plaza",
+    "finishPoint": {
+     "position": [
+      1000,
+      2,
+      50
+     ],
+     "size": [
+      10,
+      4,
+      10
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the subway entrance",
+    "finishPoint": {
+     "position": [
+      1040,
+      2,
+      70
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the news tower",
+    "finishPoint": {
+     "position": [
+      1030,
+      2,
+      120
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "OfficeBlock",
+    "position": [
+     985,
+     15,
+     80
+    ],
+    "size": [
+     16,
+     30,
+     16
+    ]
+   },
+   {
+    "name": "NewsTower",
+    "position": [
+     1038,
+     25,
+     126
+    ],
+    "size": [
+     10,
+     50,
+     10
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Tunnel Run",
+  "spawn": {
+   "position": [
+    1100,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 1,
+  "seconds": 30,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 49,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 150
+     }
+    ]
+   },
+   {
+    "minTime": 50,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 350
+     }
+    ]
+   }
+  ],
+  "details": "The mountain tunnel is about to be sealed. Drive through it and out of the far portal in time.",
+  "objectives": [
+   {
+    "instruction": "Enter the tunnel",
+    "finishPoint": {
+     "position": [
+      1100,
+      2,
+      60
+     ],
+     "size": [
+      8,
+      4,
+      4
+     ]
+    }
+   },
+   {
+    "instruction": "Leave by the far portal",
+    "finishPoint": {
+     "position": [
+      1100,
+      2,
+      180
+     ],
+     "size": [
+      8,
+      4,
+      4
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "TunnelRoof",
+    "position": [
+     1100,
+     6,
+     120
+    ],
+    "size": [
+     12,
+     1,
+     124
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Radar Station",
+  "spawn": {
+   "position": [
+    1200,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": false,
+  "minutes": 5,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 300
+     }
+    ]
+   }
+  ],
+  "details": "Knock out the enemy's eyes: reach the three radar dishes on the hill and switch them off.",
+  "objectives": [
+   {
+    "instruction": "Reach the first dish",
+    "finishPoint": {
+     "position": [
+      1220,
+      2,
+      40
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the second dish",
+    "finishPoint": {
+     "position": [
+      1180,
+      2,
+      70
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the third dish",
+    "finishPoint": {
+     "position": [
+      1200,
+      2,
+      110
+     ],
+     "size": [
+      6,
+      4,
+      6
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "RadarHill",
+    "position": [
+     1200,
+     -1,
+     70
+    ],
+    "size": [
+     80,
+     2,
+     100
+    ]
+   }
+  ],
+  "items": []
+ },
+ {
+  "name": "Fortress Gate",
+  "spawn": {
+   "position": [
+    1300,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 4,
+  "seconds": 30,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 39,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 200
+     }
+    ]
+   },
+   {
+    "minTime": 40,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 400
+     }
+    ]
+   }
+  ],
+  "details": "The fortress is the enemy's last stronghold. Break through the outer wall, the barracks, the armoury and the inner gate.",
+  "objectives": [
+   {
+    "instruction": "Breach the outer wall",
+    "finishPoint": {
+     "position": [
+      1300,
+      2,
+      40
+     ],
+     "size": [
+      10,
+      4,
+      4
+     ]
+    }
+   },
+   {
+    "instruction": "Clear the barracks",
+    "finishPoint": {
+     "position": [
+      1340,
+      2,
+      70
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Clear the armoury",
+    "finishPoint": {
+     "position": [
+      1260,
+      2,
+      100
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Open the inner gate",
+    "finishPoint": {
+     "position": [
+      1300,
+      2,
+      140
+     ],
+     "size": [
+      10,
+      4,
+      4
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "OuterWall",
+    "position": [
+     1300,
+     6,
+     46
+    ],
+    "size": [
+     120,
+     12,
+     3
+    ]
+   },
+   {
+    "name": "InnerGate",
+    "position": [
+     1300,
+     5,
+     146
+    ],
+    "size": [
+     14,
+     10,
+     3
+    ]
+   }
+  ],
+  "items": [
+   {
+    "name": "AmmoCrate",
+    "position": [
+     1320,
+     0,
+     90
+    ],
+    "heading": 0
+   }
+  ]
+ },
+ {
+  "name": "Command Tower",
+  "spawn": {
+   "position": [
+    1400,
+    0,
+    0
+   ],
+   "heading": 0
+  },
+  "isTimeBased": true,
+  "minutes": 5,
+  "seconds": 0,
+  "giveReward": true,
+  "rewardLevels": [
+   {
+    "minTime": 0,
+    "maxTime": 39,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 300
+     }
+    ]
+   },
+   {
+    "minTime": 40,
+    "maxTime": 100,
+    "rewardInfo": [
+     {
+      "type": "Coins",
+      "amount": 500
+     }
+    ]
+   }
+  ],
+  "details": "This is it: the enemy commander hides in the command tower. Take the yards around it, break in at the rear gate and end the war.",
+  "objectives": [
+   {
+    "instruction": "Reach the tower's lobby",
+    "finishPoint": {
+     "position": [
+      1400,
+      2,
+      40
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Take the generator yard",
+    "finishPoint": {
+     "position": [
+      1430,
+      2,
+      50
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Take the barracks yard",
+    "finishPoint": {
+     "position": [
+      1370,
+      2,
+      50
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Reach the tower's rear gate",
+    "finishPoint": {
+     "position": [
+      1400,
+      2,
+      80
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   },
+   {
+    "instruction": "Corner the commander",
+    "finishPoint": {
+     "position": [
+      1400,
+      2,
+      100
+     ],
+     "size": [
+      8,
+      4,
+      8
+     ]
+    }
+   }
+  ],
+  "objects": [
+   {
+    "name": "Tower",
+    "position": [
+     1400,
+     25,
+     60
+    ],
+    "size": [
+     20,
+     50,
+     20
+    ]
+   }
+  ],
+  "items": []
+ }
+]
+''')
+
+# Light and air of each kind of day; every level picks one.
+SKIES = {
+    "morning": {"colour": [0.62, 0.74, 0.88], "ambient": [0.3, 0.3, 0.32], "lightColour": [1.0, 0.93, 0.82],
+                "lightPitch": 30, "lightYaw": -60, "lightIntensity": 1.0},
+    "noon": {"colour": [0.35, 0.6, 0.92], "ambient": [0.32, 0.32, 0.34], "lightColour": [1.0, 1.0, 0.97],
+             "lightPitch": 70, "lightYaw": -20, "lightIntensity": 1.2},
+    "haze": {"colour": [0.7, 0.72, 0.7], "ambient": [0.34, 0.34, 0.33], "lightColour": [0.95, 0.92, 0.85],
+             "lightPitch": 45, "lightYaw": 30, "lightIntensity": 0.9,
+             "fog": {"colour": [0.7, 0.72, 0.7], "start": 40, "end": 220}},
+    "desert": {"colour": [0.85, 0.7, 0.5], "ambient": [0.36, 0.3, 0.24], "lightColour": [1.0, 0.88, 0.7],
+               "lightPitch": 55, "lightYaw": 60, "lightIntensity": 1.25,
+               "fog": {"colour": [0.85, 0.7, 0.5], "start": 80, "end": 320}},
+    "dusk": {"colour": [0.85, 0.45, 0.3], "ambient": [0.28, 0.2, 0.22], "lightColour": [1.0, 0.6, 0.35],
+             "lightPitch": 12, "lightYaw": 100, "lightIntensity": 0.9,
+             "fog": {"colour": [0.75, 0.45, 0.38], "start": 60, "end": 260}},
+    "night": {"colour": [0.04, 0.05, 0.12], "ambient": [0.12, 0.13, 0.2], "lightColour": [0.55, 0.62, 0.9],
+              "lightPitch": 40, "lightYaw": -120, "lightIntensity": 0.6,
+              "fog": {"colour": [0.05, 0.06, 0.12], "start": 30, "end": 160}},
+    "storm": {"colour": [0.3, 0.33, 0.36], "ambient": [0.22, 0.23, 0.25], "lightColour": [0.75, 0.78, 0.85],
+              "lightPitch": 60, "lightYaw": 10, "lightIntensity": 0.7,
+              "fog": {"colour": [0.32, 0.34, 0.37], "start": 25, "end": 140}},
+}
+
+# Ground colours.
+ASPHALT = [0.25, 0.26, 0.28]
+GRASS = [0.28, 0.42, 0.22]
+CONCRETE = [0.48, 0.48, 0.46]
+SAND = [0.72, 0.58, 0.38]
+GRAVEL = [0.4, 0.37, 0.33]
+
+# Building paints, picked in turn along a row.
+PAINTS = [[0.62, 0.58, 0.52], [0.52, 0.56, 0.62], [0.7, 0.5, 0.38], [0.45, 0.5, 0.44], [0.66, 0.64, 0.6],
+          [0.55, 0.42, 0.4]]
+
+# Per level (in order): slug, ground, sky, the area (x-centre offset from the level's own x,
+# z-centre, width, depth), roads (polylines of x, z relative to the level's x), building rows
+# (x0, z0, x1, z1, count, depth, lowest, highest), bridges (x, z, heading, length, width,
+# height), ramps (x, z, heading, length, width, height), crate stacks (x, z, heading, columns,
+# rows, layers). x values are relative to the level's base x (100 m per level).
+LAYOUTS = [
+    dict(slug="training-yard", ground=CONCRETE, sky="morning", area=(0, 22, 60, 76),
+         roads=[[(0, -10), (0, 50)]],
+         rows=[(-24, 0, -24, 40, 4, 8, 4, 6), (18, -4, 18, 30, 3, 8, 3, 5)],
+         ramps=[(6, 24, 0, 8, 5, 1.2)], crates=[(-8, 8, 0, 2, 2, 2), (9, 36, 30, 3, 1, 2)]),
+    dict(slug="freight-docks", ground=CONCRETE, sky="haze", area=(28, 22, 88, 80),
+         roads=[[(-10, 0), (40, 0), (50, 40)]],
+         rows=[(-8, 16, 12, 16, 3, 10, 5, 7)],
+         crates=[(18, 30, 0, 4, 2, 3), (36, 18, 90, 3, 2, 2), (8, -12, 0, 5, 2, 2), (58, 26, 0, 2, 3, 4)]),
+    dict(slug="old-town", ground=GRAVEL, sky="dusk", area=(14, 48, 80, 116),
+         roads=[[(0, -8), (0, 40), (30, 55), (5, 85)]],
+         rows=[(-20, 0, -20, 90, 7, 9, 5, 10), (22, 10, 22, 35, 3, 8, 4, 8), (-6, 102, 20, 102, 3, 7, 4, 7)],
+         crates=[(10, 28, 15, 2, 2, 1)]),
+    dict(slug="highway-bridge", ground=GRASS, sky="noon", area=(0, 62, 60, 140),
+         roads=[[(0, -8), (0, 34)], [(0, 86), (0, 128)]],
+         rows=[(-22, 110, -22, 130, 2, 8, 3, 5)],
+         bridges=[(0, 60, 0, 52, 10, 0.6)], ramps=[(0, 31, 0, 6, 10, 0.6), (0, 89, 180, 6, 10, 0.6)]),
+    dict(slug="power-plant", ground=CONCRETE, sky="haze", area=(0, 42, 88, 96),
+         roads=[[(0, -8), (0, 80)], [(0, 25), (20, 25)], [(0, 50), (-20, 50)]],
+         rows=[(14, 62, 38, 62, 3, 10, 6, 9), (-38, 8, -14, 8, 3, 9, 4, 7)],
+         crates=[(-12, 30, 0, 3, 2, 2), (12, 40, 45, 2, 2, 3)]),
+    dict(slug="canyon-road", ground=SAND, sky="desert", area=(0, 98, 70, 220),
+         roads=[[(0, -8), (10, 60), (-10, 130), (0, 205)]],
+         rows=[(-28, 20, -28, 190, 6, 6, 10, 16), (28, 10, 28, 180, 6, 6, 10, 16)],
+         ramps=[(6, 95, -16, 10, 6, 1.5)], crates=[(12, 150, 0, 2, 1, 2)]),
+    dict(slug="rail-yard", ground=GRAVEL, sky="storm", area=(-26, 34, 80, 84),
+         roads=[[(0, 0), (-30, 20), (-55, 60)]],
+         rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
+         crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)]),
+    dict(slug="harbour-night", ground=CONCRETE, sky="night", area=(14, 50, 84, 116),
+         roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
+         rows=[(-20, 10, -20, 80, 5, 9, 6, 10), (20, 40, 20, 60, 2, 8, 4, 6)],
+         crates=[(30, 4, 0, 4, 2, 3), (48, 50, 0, 2, 2, 2)]),
+    dict(slug="airfield", ground=GRASS, sky="noon", area=(0, 78, 100, 176),
+         roads=[[(0, -8), (0, 120), (40, 150)], [(0, 30), (30, 30)], [(0, 60), (-30, 60)]],
+         rows=[(-40, 100, -40, 150, 3, 10, 4, 6)],
+         crates=[(-20, 20, 0, 3, 2, 2), (25, 100, 0, 2, 2, 2)]),
+    dict(slug="steelworks", ground=GRAVEL, sky="dusk", area=(0, 55, 84, 126),
+         roads=[[(0, -8), (0, 110)], [(0, 40), (20, 40)], [(0, 70), (-20, 70)]],
+         rows=[(-36, 10, -36, 50, 3, 8, 6, 10), (22, 80, 38, 80, 2, 10, 8, 12)],
+         ramps=[(0, 92, 0, 8, 8, 1.0)], crates=[(14, 20, 0, 3, 2, 3), (-14, 100, 0, 2, 2, 2)]),
+    dict(slug="downtown", ground=ASPHALT, sky="morning", area=(15, 66, 80, 148),
+         roads=[[(0, -8), (0, 50), (40, 70), (30, 120)]],
+         rows=[(-20, 0, -20, 130, 8, 10, 12, 30), (20, 0, 20, 40, 3, 10, 10, 20),
+               (-4, 138, 40, 138, 4, 8, 14, 24)]),
+    dict(slug="tunnel-run", ground=GRAVEL, sky="storm", area=(0, 94, 50, 208),
+         roads=[[(0, -8), (0, 196)]],
+         rows=[(-18, 0, -18, 190, 8, 8, 4, 8), (18, 0, 18, 190, 8, 8, 4, 8)],
+         ramps=[(0, 150, 0, 8, 8, 1.0)]),
+    dict(slug="radar-station", ground=GRASS, sky="haze", area=(0, 56, 76, 128),
+         roads=[[(0, -8), (20, 40), (-20, 70), (0, 110)]],
+         rows=[(30, 80, 30, 110, 2, 8, 3, 5)],
+         ramps=[(0, 54, 0, 10, 8, 1.5), (0, 86, 180, 10, 8, 1.5)], crates=[(-14, 20, 0, 2, 2, 2)]),
+    dict(slug="fortress-gate", ground=SAND, sky="dusk", area=(0, 72, 100, 164),
+         roads=[[(0, -8), (0, 150)], [(0, 70), (40, 70)], [(0, 100), (-40, 100)]],
+         rows=[(-44, 10, -44, 140, 6, 6, 6, 9), (44, 90, 44, 140, 2, 6, 6, 9)],
+         crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)]),
+    dict(slug="command-tower", ground=ASPHALT, sky="night", area=(0, 52, 84, 116),
+         roads=[[(0, -8), (0, 100)], [(-30, 50), (30, 50)]],
+         rows=[(-36, 70, -36, 100, 3, 8, 14, 26), (36, 70, 36, 100, 3, 8, 14, 26),
+               (-36, 0, -36, 30, 2, 8, 10, 18), (36, 0, 36, 30, 2, 8, 10, 18)],
+         crates=[(12, 20, 0, 2, 2, 2), (-12, 30, 0, 2, 2, 2)]),
+]
+
+
+def num(v):
+    """A number as the files hold it: two decimals, whole numbers without a point."""
+    v = round(float(v), 2)
+    if v == int(v):
+        return int(v)
+    return v
+
+
+def seg_distance(px, pz, ax, az, bx, bz):
+    dx, dz = bx - ax, bz - az
+    length2 = dx * dx + dz * dz
+    t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / length2))
+    return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
+
+
+class Rng:
+    """A small linear congruential generator, so heights are the same on every Python."""
+
+    def __init__(self, seed):
+        self.state = seed & 0xFFFFFFFF
+
+    def next(self):
+        self.state = (self.state * 1664525 + 1013904223) & 0xFFFFFFFF
+        return self.state / 4294967296.0
+
+
+def build_level(index, story, layout):
+    base = 100 * index
+    rng = Rng(index * 7919 + 17)
+    level = dict(story)
+    ax, az, aw, ad = layout["area"]
+    level["terrain"] = {"centre": [num(base + ax), num(az)], "size": [num(aw), num(ad)], "colour": layout["ground"]}
+    roads = []
+    for line in layout.get("roads", []):
+        roads.append({"points": [[num(base + x), num(z)] for x, z in line], "width": 8})
+    level["roads"] = roads
+    level["sky"] = SKIES[layout["sky"]]
+
+    # What buildings keep clear of: the roads, the spawn, the finish points and the level's objects.
+    keep_clear = []
+    for road in roads:
+        pts = road["points"]
+        for a, b in zip(pts, pts[1:]):
+            keep_clear.append(("segment", a, b, road["width"] / 2 + 1.0))
+    sp = story["spawn"]["position"]
+    keep_clear.append(("box", [sp[0], sp[2]], [4.0, 4.0], 0.0))
+    if "testDrive" in story:
+        td = story["testDrive"]["position"]
+        keep_clear.append(("box", [td[0], td[2]], [3.0, 4.0], 1.0))
+    for o in story.get("objectives", []):
+        fp = o.get("finishPoint")
+        if fp:
+            keep_clear.append(("box", [fp["position"][0], fp["position"][2]], [fp["size"][0] / 2, fp["size"][2] / 2], 2.0))
+    for o in story.get("objects", []):
+        keep_clear.append(("box", [o["position"][0], o["position"][2]], [o["size"][0] / 2, o["size"][2] / 2], 1.0))
+
+    def clear(x, z, half_x, half_z):
+        for kind, a, b, margin in keep_clear:
+            if kind == "segment":
+                if seg_distance(x, z, a[0], a[1], b[0], b[1]) < margin + math.hypot(half_x, half_z):
+                    return False
+            elif abs(x - a[0]) < half_x + b[0] + margin and abs(z - a[1]) < half_z + b[1] + margin:
+                return False
+        return True
+
+    half_w, half_d = aw / 2, ad / 2
+
+    def inside(x, z, half_x, half_z):
+        return abs(x - (base + ax)) + half_x <= half_w + 0.01 and abs(z - az) + half_z <= half_d + 0.01
+
+    placements = []
+    count = 0
+    for x0, z0, x1, z1, n, depth, low, high in layout.get("rows", []):
+        along = math.hypot(x1 - x0, z1 - z0)
+        heading = math.degrees(math.atan2(x1 - x0, z1 - z0)) if along > 0 else 0
+        width = min(14.0, max(4.0, (along / max(1, n - 1) if n > 1 else 10.0) - 2.0))
+        for k in range(n):
+            t = k / (n - 1) if n > 1 else 0.5
+            x, z = base + x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            height = low + (high - low) * rng.next()
+            # Turned by a right angle or none, so the half extents in x and z are known.
+            along_x = abs(math.sin(math.radians(heading))) > 0.7
+            half_x, half_z = (width / 2, depth / 2) if along_x else (depth / 2, width / 2)
+            if not clear(x, z, half_x, half_z) or not inside(x, z, half_x, half_z):
+                continue
+            count += 1
+            placements.append({"prefab": "Building", "name": "Building%d" % count,
+                               "position": [num(x), 0, num(z)], "heading": num(heading),
+                               "values": {"width": num(width), "depth": num(depth), "height": num(height),
+                                          "colour": PAINTS[(index + k) % len(PAINTS)]}})
+    for i, (x, z, heading, length, width, height) in enumerate(layout.get("bridges", [])):
+        placements.append({"prefab": "Bridge", "name": "Bridge%d" % (i + 1), "position": [num(base + x), 0, num(z)],
+                           "heading": num(heading),
+                           "values": {"length": num(length), "width": num(width), "height": num(height)}})
+    for i, (x, z, heading, length, width, height) in enumerate(layout.get("ramps", [])):
+        placements.append({"prefab": "Ramp", "name": "Ramp%d" % (i + 1), "position": [num(base + x), 0, num(z)],
+                           "heading": num(heading),
+                           "values": {"length": num(length), "width": num(width), "height": num(height)}})
+    for i, (x, z, heading, columns, rows, layers) in enumerate(layout.get("crates", [])):
+        placements.append({"prefab": "CrateStack", "name": "Crates%d" % (i + 1),
+                           "position": [num(base + x), 0, num(z)], "heading": num(heading),
+                           "values": {"columns": columns, "rows": rows, "layers": layers}})
+    level["placements"] = placements
+    return level
+
+
+# ---------------------------------------------------------------- previews
+
+def png(width, height, pixels):
+    rows = b"".join(b"\x00" + bytes(pixels[y * width * 3:(y + 1) * width * 3]) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def preview(level, size=256):
+    t = level["terrain"]
+    cx, cz = t["centre"]
+    w, d = t["size"]
+    scale = (size - 8) / max(w, d)
+    pixels = bytearray(size * size * 3)
+    sky = level["sky"]["colour"]
+    for i in range(size * size):
+        pixels[i * 3:i * 3 + 3] = bytes(int(c * 255) for c in sky)
+
+    def to_px(x, z):  # north (+z) up
+        return size / 2 + (x - cx) * scale, size / 2 - (z - cz) * scale
+
+    def fill_rect(x, z, heading, length_x, length_z, colour):
+        """A rectangle of length_x by length_z metres centred on x, z, turned by heading."""
+        h = math.radians(heading)
+        ca, sa = math.cos(h), math.sin(h)
+        r = math.hypot(length_x, length_z) / 2
+        px0, pz0 = to_px(x - r, z + r)
+        px1, pz1 = to_px(x + r, z - r)
+        rgb = bytes(int(min(1.0, max(0.0, c)) * 255) for c in colour)
+        for py in range(max(0, int(pz0)), min(size, int(pz1) + 1)):
+            for px in range(max(0, int(px0)), min(size, int(px1) + 1)):
+                wx = cx + (px + 0.5 - size / 2) / scale - x
+                wz = cz - (py + 0.5 - size / 2) / scale - z
+                lx = wx * ca - wz * sa  # into the rectangle's own axes
+                lz = wx * sa + wz * ca
+                if abs(lx) <= length_x / 2 and abs(lz) <= length_z / 2:
+                    pixels[(py * size + px) * 3:(py * size + px) * 3 + 3] = rgb
+
+    fill_rect(cx, cz, 0, w, d, t["colour"])
+    for road in level["roads"]:
+        pts = road["points"]
+        for (x0, z0), (x1, z1) in zip(pts, pts[1:]):
+            length = math.hypot(x1 - x0, z1 - z0)
+            heading = math.degrees(math.atan2(x1 - x0, z1 - z0))
+            fill_rect((x0 + x1) / 2, (z0 + z1) / 2, heading, road["width"], length + road["width"], [0.16, 0.16, 0.18])
+    colours = {"Bridge": [0.55, 0.4, 0.28], "Ramp": [0.8, 0.7, 0.2], "CrateStack": [0.85, 0.55, 0.2]}
+    for p in level["placements"]:
+        v = p["values"]
+        x, _, z = p["position"]
+        if p["prefab"] == "Building":
+            fill_rect(x, z, p["heading"], v["width"], v["depth"], v["colour"])
+        elif p["prefab"] in ("Bridge", "Ramp"):
+            fill_rect(x, z, p["heading"], v["width"], v["length"], colours[p["prefab"]])
+        elif p["prefab"] == "CrateStack":
+            fill_rect(x, z, p["heading"], v["columns"] * 1.2, v["rows"] * 1.2, colours["CrateStack"])
+    for o in level.get("objects", []):
+        fill_rect(o["position"][0], o["position"][2], 0, o["size"][0], o["size"][2], [0.55, 0.57, 0.6])
+    for o in level.get("objectives", []):
+        fp = o.get("finishPoint")
+        if fp:
+            fill_rect(fp["position"][0], fp["position"][2], 0, fp["size"][0], fp["size"][2], [0.2, 1.0, 0.45])
+    sp = level["spawn"]["position"]
+    fill_rect(sp[0], sp[2], 0, 3, 3, [0.2, 0.4, 1.0])
+    return png(size, size, pixels)
+
+
+def outputs():
+    files = {}
+    names = []
+    for i, (story, layout) in enumerate(zip(STORY, LAYOUTS)):
+        name = "%02d-%s" % (i + 1, layout["slug"])
+        level = build_level(i, story, layout)
+        files[os.path.join(LEVELS, name + ".json")] = (json.dumps(level, indent=1) + "\n").encode()
+        files[os.path.join(PREVIEWS, name + ".png")] = preview(level)
+        names.append(name + ".json")
+    index = {"comment": "Written by tools/make-levels.py; edit the layouts there.",
+             "gameOverReasons": REASONS, "levels": names}
+    files[os.path.join(LEVELS, "index.json")] = (json.dumps(index, indent=1) + "\n").encode()
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, data in outputs().items():
+        old = None
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                old = f.read()
+        if old == data:
+            continue
+        if check:
+            stale.append(os.path.relpath(path, ROOT))
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    if stale:
+        print("make-levels: out of date (run tools/make-levels.py): " + ", ".join(stale), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

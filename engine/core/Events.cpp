@@ -9,10 +9,14 @@ void Events::Unsubscribe(const Behaviour& owner) {
         std::erase_if(list, [&](const Handler& h) { return !h.owner || h.owner.get() == &owner; });
 }
 
+void Events::PruneDestroyed(std::vector<Handler>& list) {
+    std::erase_if(list, [](const Handler& h) { return !h.owner || h.owner.get()->destroyed(); });
+}
+
 int Events::Dispatch(std::type_index type, const void* e) {
     auto it = handlers_.find(type);
     if (it == handlers_.end()) return 0;
-    std::erase_if(it->second, [](const Handler& h) { return !h.owner || h.owner.get()->destroyed(); });
+    PruneDestroyed(it->second);
     const std::vector<Handler> handlers = it->second;  // a handler may subscribe or unsubscribe
     int n = 0;
     for (const Handler& h : handlers) {

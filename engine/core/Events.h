@@ -22,7 +22,11 @@ class Events {
 public:
     template <class E>
     void Subscribe(Behaviour& owner, std::function<void(const E&)> fn) {
-        handlers_[std::type_index(typeid(E))].push_back(
+        auto& list = handlers_[std::type_index(typeid(E))];
+        // Handlers of destroyed owners go here too, not only when the event is sent: a scene that
+        // subscribes on every load would otherwise pile them up until the event first comes.
+        PruneDestroyed(list);
+        list.push_back(
             {Ref<Behaviour>(&owner), [fn = std::move(fn)](const void* e) { fn(*static_cast<const E*>(e)); }});
     }
     // Ends every subscription of `owner` (they also end when it is destroyed).
@@ -39,6 +43,7 @@ private:
         std::function<void(const void*)> fn;
     };
     int Dispatch(std::type_index type, const void* e);
+    static void PruneDestroyed(std::vector<Handler>& list);
     std::unordered_map<std::type_index, std::vector<Handler>> handlers_;
 };
 

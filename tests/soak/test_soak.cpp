@@ -104,7 +104,7 @@ TEST(Soak, GameplayReloadsAndPausesDoNotGrowMemory) {
     // The heap in use shows a leak to the byte; the resident size only what the allocator keeps,
     // which creeps by a fraction of a kilobyte a reload as it fragments.
     if (HeapInUse() > 0) {
-        EXPECT_LT(growth(heap), 256.0) << "bytes in use per reload";
+        EXPECT_LT(growth(heap), 96.0) << "bytes in use per reload";
     }
     EXPECT_LT(growth(rss), 3.0) << "resident kilobytes per reload";
 }

@@ -74,13 +74,17 @@ TEST(WindowedRun, ShowsTheSplashThenTheMainMenuAndSavesTheLastFrame) {
     const auto report = nlohmann::json::parse(*engine::files::ReadAll(state));
     EXPECT_EQ(report["scene"], "MainMenu");
     EXPECT_GT(report["frames"].get<long>(), 60);  // it ran on the real clock, not flat out
-    EXPECT_NEAR(report["realtime"].get<double>(), 6.0, 0.1);
     // Real frame times: one per frame, in order of size, the worst one's scene named; the log
     // has a line for each frame.
     const auto& times = report["frameTimes"];
     ASSERT_TRUE(times.is_object()) << report.dump();
     EXPECT_EQ(times["frames"].get<long>(), report["frames"].get<long>());
     const double median = times["median"], p95 = times["p95"], p99 = times["p99"], worst = times["worst"];
+    // The run stops after the first frame that ends at or past 6 s, so it overshoots by at most
+    // one frame: the bound follows the worst frame rather than a guess at the machine's load.
+    const double realtime = report["realtime"];
+    EXPECT_GE(realtime, 6.0 - 0.001);
+    EXPECT_LE(realtime, 6.0 + worst / 1000.0 + 0.01);
     EXPECT_GT(median, 0.0);
     EXPECT_LE(median, p95);
     EXPECT_LE(p95, p99);

@@ -5,6 +5,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Image.h"
+#include "game/actors/RobotMovementController.h"
 #include "game/session/GameManager.h"
 #include "plugins/minimap/Minimap.h"
 
@@ -18,8 +19,11 @@ void CollisionController::ApplyDamage(int damage) {
     fill_ = static_cast<float>(HP) / TotalHealth;
     if (engine::Image* bar = HealthBar.get()) bar->set_fillAmount(fill_);
     if (HP > 0) return;
-    // The enemy robot's own behaviour is switched off and marked dead by the robot itself once
-    // it exists in this object; until then there is nothing to stop.
+    if (IsRobot)
+        if (auto* robot = GetComponent<RobotMovementController>()) {
+            robot->set_enabled(false);
+            robot->Dead = true;
+        }
     Dead();
 }
 

@@ -8,6 +8,11 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/actors/FlyingCarMovementController.h"
 #include "game/actors/MovetoWayPoint.h"
+#include "game/actors/RobotMovementController.h"
+#include "game/actors/CollisionController.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationClip.h"
+#include "game/session/Session.h"
 #include "game/actors/UpDownMovement.h"
 #include "plugins/weapons/ProjectilePool.h"
 #include "plugins/weapons/Weapon.h"
@@ -138,6 +143,118 @@ TEST(MovetoWayPoint, LoopsItsWaypointsAndChasesThePlayerOnlyWithinRange) {
     w.e->StepFrames(1);
     EXPECT_EQ(m->wayPointIndex, 0);
     EXPECT_EQ(agent->destination(), glm::vec3(0, 0, 100));
+}
+
+struct Robot : World {
+    engine::GameObject* robot;
+    engine::GameObject* player;
+    engine::Animation* anim;
+    engine::NavMeshAgent* agent;
+    weapons::WeaponLauncher* gun;
+    game::RobotMovementController* ctl;
+    explicit Robot(std::vector<glm::vec3> route, glm::vec3 at = {0, 0, 0}) {
+        player = At("Robot", {0, 0, -200});
+        player->tag = "Player";
+        robot = At("Enemy", at);
+        anim = robot->AddComponent<engine::Animation>();
+        for (const char* c : {"Idle", "Walk", "Shoot", "Death"})
+            anim->AddClip(std::make_shared<engine::AnimationClip>(c, 1.0f), c);
+        agent = robot->AddComponent<engine::NavMeshAgent>();
+        engine::GameObject* hand = At("Gun", at + glm::vec3(0, 1.5f, 0), robot);
+        hand->AddComponent<weapons::Weapon>();
+        gun = hand->AddComponent<weapons::WeaponLauncher>();
+        gun->infiniteAmmo = true;
+        gun->fireInterval = 0.0f;
+        ctl = robot->AddComponent<game::RobotMovementController>();
+        for (size_t i = 0; i < route.size(); ++i) ctl->wayPoints.emplace_back(At("WP" + std::to_string(i), route[i]));
+        ctl->Stop = 1.0f;
+    }
+    int Pref() { return e->prefs().GetInt("EnemyShoot", -1); }
+};
+
+TEST(RobotMovementController, AttacksBelowItsRangeAndPatrolsFromItOn) {
+    struct Case {
+        float distance;
+        bool attacks;
+    };
+    for (Case c : {Case{49.9f, true}, Case{50.0f, false}}) {
+        Robot w({{0, 0, 100}});
+        w.player->transform()->set_position({c.distance, 0, 0});
+        w.e->StepFrames(2);
+        EXPECT_EQ(w.anim->IsPlaying("Shoot"), c.attacks) << c.distance;
+        EXPECT_EQ(w.anim->IsPlaying("Walk"), !c.attacks) << c.distance;
+        EXPECT_EQ(w.Pref(), c.attacks ? 10 : 0);
+        EXPECT_EQ(w.agent->enabled(), !c.attacks);
+        EXPECT_EQ(w.gun->shotsFired() > 0, c.attacks);
+        if (c.attacks) EXPECT_NEAR(w.robot->transform()->forward().x, 1.0f, 1e-4f);  // facing the player
+        else EXPECT_EQ(w.agent->destination(), glm::vec3(0, 0, 100));
+        // The player leaving the range puts it back on its way.
+        w.player->transform()->set_position({80, 0, 0});
+        w.e->StepFrames(1);
+        EXPECT_EQ(w.Pref(), 0);
+        EXPECT_TRUE(w.agent->enabled());
+        EXPECT_TRUE(w.anim->IsPlaying("Walk"));
+    }
+}
+
+TEST(RobotMovementController, OnItsWaypointItMovesOnInsteadOfAttacking) {
+    Robot w({{0, 0, 0}, {0, 0, 40}, {40, 0, 40}});
+    w.player->transform()->set_position({10, 0, 0});
+    w.e->StepFrames(1);
+    EXPECT_EQ(w.ctl->wayPointIndex, 1);
+    EXPECT_EQ(w.gun->shotsFired(), 0);
+    EXPECT_EQ(w.agent->destination(), glm::vec3(0, 0, 40));
+    w.e->StepFrames(1);  // off the waypoint now: the player in range is attacked
+    EXPECT_EQ(w.gun->shotsFired(), 1);
+}
+
+TEST(RobotMovementController, RestsTenSecondsAtTheEndOfItsRouteThenWalksUnlessDead) {
+    for (bool dead : {false, true}) {
+        Robot w({{0, 0, 50}, {0, 0, 0}});
+        w.e->StepFrames(1);  // on its way to the first waypoint
+        EXPECT_TRUE(w.anim->IsPlaying("Walk"));
+        w.ctl->wayPointIndex = 1;  // as if it had walked the route: it stands on the last one
+        w.e->StepFrames(1);
+        EXPECT_TRUE(w.ctl->RoboStop);
+        EXPECT_EQ(w.ctl->wayPointIndex, 0);
+        EXPECT_TRUE(w.anim->IsPlaying("Idle"));
+        EXPECT_FALSE(w.agent->enabled());
+        w.ctl->Dead = dead;
+        w.e->Advance(9.9);
+        EXPECT_TRUE(w.ctl->RoboStop);
+        EXPECT_TRUE(w.anim->IsPlaying("Idle"));
+        w.e->Advance(0.2);
+        EXPECT_FALSE(w.ctl->RoboStop);
+        EXPECT_TRUE(w.agent->enabled());
+        EXPECT_EQ(w.agent->destination(), glm::vec3(0, 0, 50));
+        EXPECT_EQ(w.anim->IsPlaying("Walk"), !dead) << dead;
+    }
+    // A route of one waypoint: it rests, and standing there still, rests again at once.
+    Robot w({{0, 0, 0}});
+    w.e->StepFrames(1);
+    EXPECT_TRUE(w.ctl->RoboStop);
+    w.e->Advance(10.1);
+    EXPECT_TRUE(w.ctl->RoboStop);
+    EXPECT_TRUE(w.anim->IsPlaying("Idle"));
+}
+
+TEST(RobotMovementController, DestroyedItStopsAndPlaysItsDeath) {
+    game::session::ResetSession();
+    Robot w({{0, 0, 100}});
+    game::session::BindEngine(*w.e);
+    auto* hp = w.robot->AddComponent<game::CollisionController>();
+    hp->TimeToDestroy = 5.0f;
+    w.player->transform()->set_position({10, 0, 0});
+    w.e->StepFrames(2);
+    ASSERT_TRUE(w.anim->IsPlaying("Shoot"));
+    w.e->SendMessage(w.robot, "ApplyDamage", engine::Value(100));
+    EXPECT_FALSE(w.ctl->enabled());
+    EXPECT_TRUE(w.ctl->Dead);
+    EXPECT_TRUE(w.anim->IsPlaying("Death"));
+    const int shots = w.gun->shotsFired();
+    w.e->StepFrames(10);
+    EXPECT_EQ(w.gun->shotsFired(), shots);
+    game::session::ResetSession();
 }
 
 }  // namespace

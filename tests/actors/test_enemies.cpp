@@ -8,6 +8,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/actors/FlyingCarMovementController.h"
 #include "game/actors/MovetoWayPoint.h"
+#include "game/actors/CarMovementController.h"
 #include "game/actors/RobotMovementController.h"
 #include "game/actors/CollisionController.h"
 #include "engine/anim/Animation.h"
@@ -255,6 +256,49 @@ TEST(RobotMovementController, DestroyedItStopsAndPlaysItsDeath) {
     w.e->StepFrames(10);
     EXPECT_EQ(w.gun->shotsFired(), shots);
     game::session::ResetSession();
+}
+
+TEST(CarMovementController, LoopsWithoutRestAttacksOffItsWaypointAndParks) {
+    World w;
+    engine::GameObject* player = w.At("Robot", {0, 0, -300});
+    player->tag = "Player";
+    engine::GameObject* car = w.At("EnemyCar", {0, 0, 0});
+    auto* agent = car->AddComponent<engine::NavMeshAgent>();
+    engine::GameObject* turret = w.At("Turret", {0, 1, 0}, car);
+    turret->AddComponent<weapons::Weapon>();
+    auto* gun = turret->AddComponent<weapons::WeaponLauncher>();
+    gun->infiniteAmmo = true;
+    gun->fireInterval = 0.0f;
+    auto* ctl = car->AddComponent<game::CarMovementController>();
+    for (glm::vec3 p : {glm::vec3(0, 0, 80), glm::vec3(80, 0, 80), glm::vec3(0, 0, 0)})
+        ctl->wayPoints.emplace_back(w.At("WP", p));
+    ctl->wayPointIndex = 2;  // only the first destination
+    w.e->StepFrames(1);
+    EXPECT_EQ(agent->destination(), glm::vec3(0, 0, 80));
+    EXPECT_EQ(w.e->prefs().GetInt("EnemyShoot", -1), 0);
+    // At the last of three waypoints: straight on to the first, at its speed, from a standstill.
+    ctl->wayPointIndex = 2;
+    player->transform()->set_position({10, 0, 0});  // in range, but it stands on its waypoint
+    w.e->StepFrames(1);
+    EXPECT_EQ(ctl->wayPointIndex, 0);
+    EXPECT_EQ(agent->destination(), glm::vec3(0, 0, 80));
+    EXPECT_FLOAT_EQ(agent->speed, 6.5f);
+    EXPECT_EQ(gun->shotsFired(), 0);
+    // Off the waypoint: the turret turns flat towards the player and it fires.
+    w.e->StepFrames(1);
+    EXPECT_EQ(gun->shotsFired(), 1);
+    EXPECT_FALSE(agent->enabled());
+    EXPECT_EQ(w.e->prefs().GetInt("EnemyShoot", -1), 10);
+    EXPECT_GT(turret->transform()->forward().x, 0.0f);
+    EXPECT_NEAR(turret->transform()->forward().y, 0.0f, 1e-5f);
+    // Parked: patrolling keeps the last destination.
+    ctl->CarStop = true;
+    ctl->wayPointIndex = 1;
+    player->transform()->set_position({0, 0, -300});
+    w.e->StepFrames(1);
+    EXPECT_TRUE(agent->enabled());
+    EXPECT_EQ(agent->destination(), glm::vec3(0, 0, 80));
+    EXPECT_EQ(w.e->prefs().GetInt("EnemyShoot", -1), 0);
 }
 
 }  // namespace

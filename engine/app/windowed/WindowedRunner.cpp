@@ -48,6 +48,8 @@ std::future<SoundOpening> OpenSoundAsync(Engine& engine) {
     return std::async(std::launch::async, [log, assets = engine.resources().assetSource()] {
         SoundOpening s;
         s.device = SdlMixerBackend::Open(*log, assets, &s.error);
+        // SDL keeps its error text in per-thread storage that it frees only for its own threads.
+        SDL_TLSCleanup();
         return s;
     });
 }

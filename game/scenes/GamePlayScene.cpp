@@ -179,11 +179,11 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
 
 // A parked car with its own chase camera, drawn over the level's cameras while someone drives.
 void BuildTestDrive(engine::Engine& e, GameObject* level, const LevelCatalogue::Placement& at) {
-    vehicle::CarSpec spec;
-    spec.name = "TestCar";
-    spec.position = at.position + vec3(0.0f, 0.6f, 0.0f);
-    spec.heading = at.heading;
-    GameObject* car = vehicle::BuildCar(e, spec, level);
+    vehicle::CarSpec def;
+    def.name = "TestCar";
+    def.position = at.position + vec3(0.0f, 0.6f, 0.0f);
+    def.heading = at.heading;
+    GameObject* car = vehicle::BuildCar(e, def, level);
     vehicle::ChaseCamera* chase = vehicle::BuildChaseCamera(e, car, "TestCarCamera");
     chase->transform()->SetParent(level->transform(), true);
     auto* camera = chase->GetComponent<engine::Camera>();

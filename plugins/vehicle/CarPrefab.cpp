@@ -39,21 +39,21 @@ engine::GameObject* Shape(engine::Engine& e, const std::string& name, engine::Ga
 
 }  // namespace
 
-engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& spec, engine::GameObject* parent) {
+engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& def, engine::GameObject* parent) {
     engine::Engine::BuildScope build(e);
-    engine::GameObject* car = e.CreateGameObject(spec.name, parent);
-    car->transform()->set_position(spec.position);
-    car->transform()->set_rotation(engine::math::Euler(0.0f, spec.heading, 0.0f));
+    engine::GameObject* car = e.CreateGameObject(def.name, parent);
+    car->transform()->set_position(def.position);
+    car->transform()->set_rotation(engine::math::Euler(0.0f, def.heading, 0.0f));
 
     // The body's origin sits at the axles' height, below the box, so the weight rides low and
     // the car keeps its wheels down in corners.
-    const float mount = spec.wheelRadius * 0.8f;
-    const glm::vec3 boxCentre{0.0f, mount + spec.bodySize.y * 0.5f - 0.1f, 0.0f};
+    const float mount = def.wheelRadius * 0.8f;
+    const glm::vec3 boxCentre{0.0f, mount + def.bodySize.y * 0.5f - 0.1f, 0.0f};
     auto* box = car->AddComponent<engine::BoxCollider>();
-    box->set_size(spec.bodySize);
+    box->set_size(def.bodySize);
     box->set_center(boxCentre);
     auto* rb = car->AddComponent<engine::Rigidbody>();
-    rb->set_mass(spec.mass);
+    rb->set_mass(def.mass);
     rb->set_angularDrag(0.3f);
     auto* vehicle = car->AddComponent<engine::RaycastVehicle>();
     auto* controller = car->AddComponent<CarController>();
@@ -61,17 +61,17 @@ engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& spec, engine::Gam
     auto paint = Paint("CarPaint", {0.85f, 0.2f, 0.12f, 1.0f}, 0.7f);
     auto glass = Paint("CarGlass", {0.15f, 0.2f, 0.28f, 1.0f}, 0.9f);
     auto rubber = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1.0f}, 0.1f);
-    engine::GameObject* body = Shape(e, "Body", car, engine::MeshShape::Box, spec.bodySize, boxCentre, paint);
+    engine::GameObject* body = Shape(e, "Body", car, engine::MeshShape::Box, def.bodySize, boxCentre, paint);
     Shape(e, "Cabin", body, engine::MeshShape::Box,
-          {spec.bodySize.x * 0.8f, spec.bodySize.y * 0.7f, spec.bodySize.z * 0.45f},
-          {0.0f, spec.bodySize.y * 0.8f, -spec.bodySize.z * 0.08f}, glass);
+          {def.bodySize.x * 0.8f, def.bodySize.y * 0.7f, def.bodySize.z * 0.45f},
+          {0.0f, def.bodySize.y * 0.8f, -def.bodySize.z * 0.08f}, glass);
 
-    const float x = spec.track * 0.5f, z = spec.wheelBase * 0.5f;
+    const float x = def.track * 0.5f, z = def.wheelBase * 0.5f;
     const glm::vec3 mounts[4] = {{-x, mount, z}, {x, mount, z}, {-x, mount, -z}, {x, mount, -z}};
     for (int i = 0; i < 4; ++i) {
         engine::WheelSettings w;
         w.connection = mounts[i];
-        w.radius = spec.wheelRadius;
+        w.radius = def.wheelRadius;
         w.front = i < 2;
         vehicle->AddWheel(w);
         // The wheel object takes the simulated pose; the tyre inside lies along the axle.
@@ -79,7 +79,7 @@ engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& spec, engine::Gam
         wheel->transform()->set_localPosition(mounts[i] - glm::vec3(0.0f, w.suspensionRestLength, 0.0f));
         engine::GameObject* tyre =
             Shape(e, "Tyre", wheel, engine::MeshShape::Cylinder,
-                  {spec.wheelRadius * 2.0f, 0.3f, spec.wheelRadius * 2.0f}, glm::vec3(0.0f), rubber);
+                  {def.wheelRadius * 2.0f, 0.3f, def.wheelRadius * 2.0f}, glm::vec3(0.0f), rubber);
         tyre->transform()->set_localRotation(engine::math::Euler(0.0f, 0.0f, 90.0f));
         controller->wheelVisuals.emplace_back(wheel->transform());
     }

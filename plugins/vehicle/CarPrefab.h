@@ -29,7 +29,7 @@ struct CarSpec {
 // The car's root carries Rigidbody, RaycastVehicle and CarController; its children are the body
 // mesh ("Body") and the wheel visuals ("Wheel0".."Wheel3": front left, front right, rear left,
 // rear right).
-engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& spec, engine::GameObject* parent = nullptr);
+engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& def, engine::GameObject* parent = nullptr);
 // A camera object with a Camera and a ChaseCamera on `car`, placed behind it.
 ChaseCamera* BuildChaseCamera(engine::Engine& e, engine::GameObject* car, const std::string& name = "CarCamera");
 

@@ -32,10 +32,10 @@ struct World {
     }
     void Ground() { Box("Ground", {0, -0.5f, 0}, {400, 1, 400}); }
     void Car(glm::vec3 at = {0, 0.6f, 0}, float heading = 0.0f) {
-        vehicle::CarSpec spec;
-        spec.position = at;
-        spec.heading = heading;
-        car = vehicle::BuildCar(*e, spec);
+        vehicle::CarSpec def;
+        def.position = at;
+        def.heading = heading;
+        car = vehicle::BuildCar(*e, def);
         controller = car->GetComponent<vehicle::CarController>();
     }
     void Axes(float h, float v) {

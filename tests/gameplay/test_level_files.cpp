@@ -1,6 +1,9 @@
 // The shipped level files, and how a level of its own file reports what is wrong with it.
 #include "GameplayFixture.h"
 #include "game/session/LevelCatalogue.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshFilter.h"
+#include "game/actors/ScenePrefabs.h"
 
 #include <set>
 #include <tuple>
@@ -145,4 +148,47 @@ TEST_F(LevelFilesTest, AnUnknownMemberOfALevelFileIsAWarningNamingTheFile) {
     ASSERT_EQ(c.levels.size(), 1u);
     EXPECT_FALSE(c.levels[0].malformed);
     EXPECT_TRUE(Logged(engine::LogLevel::Warning, "levels/01-a.json: sky.color is not a known member; ignored"));
+}
+
+// A level's placements become objects; a bad one is reported by its path and skipped.
+TEST_F(LevelFilesTest, PlacementsBuildTheirPrefabsAndABadOneIsSkippedWithOneLine) {
+    json placements = json::array({
+        {{"prefab", "Building"}, {"name", "Office"}, {"position", {10, 0, 10}}, {"values", {{"height", 12}}}},
+        {{"prefab", "CrateStack"}, {"position", {-5, 0, 5}}, {"values", {{"columns", 3}, {"rows", 1}, {"layers", 2}}}},
+        {{"prefab", "Windmill"}, {"position", {0, 0, 30}}},
+        {{"prefab", "EnemyCar"}, {"position", {0, 0, 40}}},
+        {{"prefab", "Ramp"}, {"name", "BadRamp"}, {"position", {0, 0, 20}}, {"values", {{"height", -1}}}},
+        {{"prefab", "Bridge"}, {"position", {0, 0, 50}}, {"values", {{"lenght", 10}}}},
+    });
+    UseLevels({Level({{"terrain", {{"centre", {0, 20}}, {"size", {80, 100}}}},
+                      {"roads", {{{"points", {{0, 0}, {0, 40}}}}}},
+                      {"sky", {{"colour", {0.9, 0.5, 0.3}}}},
+                      {"placements", placements}})});
+    LevelCatalogue c = LevelCatalogue::Load(*e);
+    ASSERT_EQ(c.levels.size(), 1u);
+    game::prefabs::RegisterScenery();
+    for (const auto& p : c.levels[0].placements) game::prefabs::Build(*e, nullptr, p);
+    engine::GameObject* office = Any("Office");
+    ASSERT_NE(office, nullptr);
+    EXPECT_EQ(office->transform()->position(), glm::vec3(10, 0, 10));
+    engine::GameObject* walls = office->transform()->Find("Walls") ? office->transform()->Find("Walls")->gameObject() : nullptr;
+    ASSERT_NE(walls, nullptr);
+    EXPECT_EQ(walls->GetComponent<engine::MeshFilter>()->size, glm::vec3(10, 12, 10));
+    ASSERT_NE(walls->GetComponent<engine::BoxCollider>(), nullptr);
+    EXPECT_EQ(walls->GetComponent<engine::BoxCollider>()->size(), glm::vec3(10, 12, 10));
+    ASSERT_NE(Any("CrateStack"), nullptr);
+    EXPECT_EQ(Any("CrateStack")->transform()->childCount(), 7);  // six crates and their collider
+    EXPECT_NE(Any("Bridge"), nullptr);  // a misspelt value is a warning; the defaults stand
+    EXPECT_EQ(Any("BadRamp"), nullptr);
+    EXPECT_TRUE(Logged(engine::LogLevel::Error,
+                       "levels/index.json: level 1.placements[2]: no prefab is called \"Windmill\"; it is not placed"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning,
+                       "levels/index.json: level 1.placements[3]: no prefab is called \"EnemyCar\"; it is not placed"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "levels/index.json: level 1.placements[4].values.height must be"));
+    EXPECT_TRUE(Logged(engine::LogLevel::Warning,
+                       "levels/index.json: level 1.placements[5].values.lenght is not a known member; ignored"));
+    int levelErrors = 0;
+    for (auto& entry : e->log().entries())
+        levelErrors += entry.level == engine::LogLevel::Error && entry.text.rfind("levels/", 0) == 0;
+    EXPECT_EQ(levelErrors, 2);
 }

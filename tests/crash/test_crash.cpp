@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,8 +50,13 @@ bool Verifies(const std::string& text, game::SaveData& d) {
 }
 
 pid_t Start(const std::vector<std::string>& args) {
+    // A cross-compiled game runs through its emulator; killing the emulator kills the game.
+    std::vector<std::string> words;
+    std::istringstream emulator(IRONFOLD_EMULATOR);
+    for (std::string w; emulator >> w;) words.push_back(w);
+    words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (auto& a : words) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (stbi_info_from_memory(data, int(size), &w, &h, &channels) &&
         (w > engine::gfx::TextureCache::kMaxImageSide || h > engine::gfx::TextureCache::kMaxImageSide))
         return 0;
+    if (!engine::gfx::TextureCache::PngChunksFit(data, size)) return 0;
     unsigned char* pixels = stbi_load_from_memory(data, int(size), &w, &h, &channels, 4);
     if (pixels && (w <= 0 || h <= 0)) std::abort();
     stbi_image_free(pixels);

@@ -63,8 +63,15 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     stbtt_GetGlyphHMetrics(&info, g.index, &advance, &bearing);
     g.advance = float(advance) * scale_;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = nullptr;
+    // A damaged outline can claim an inverted or enormous box, which the distance-field baker
+    // would turn into a wild allocation: such a glyph is drawn as blank space.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, g.index, scale_, scale_, &x0, &y0, &x1, &y1);
+    const int limit = 8 * int(kBakeSize);
+    if (x1 >= x0 && y1 >= y0 && x1 - x0 <= limit && y1 - y0 <= limit)
+        sdf = stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding, &w, &h, &xoff,
+                                &yoff);
     if (sdf && w > 0 && h > 0) {
         glm::ivec2 at;
         bool placed = Place(w, h, &at);

@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <climits>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -40,6 +41,19 @@ const GlTexture& TextureCache::white() {
     return white_;
 }
 
+bool TextureCache::PngChunksFit(const unsigned char* data, size_t size) {
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    for (size_t at = 8; at + 8 <= size;) {
+        const size_t length = (size_t(data[at]) << 24) | (size_t(data[at + 1]) << 16) | (size_t(data[at + 2]) << 8) |
+                              size_t(data[at + 3]);
+        if (length > size - at - 8) return false;  // data and its 4-byte check must follow
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;
+}
+
 const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
     const std::string key = (repeat ? "r:" : "c:") + path;
     if (auto it = textures_.find(key); it != textures_.end()) return it->second.id ? it->second : white();
@@ -53,6 +67,11 @@ const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
                           stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()),
                                                 &claimedW, &claimedH, &claimedChannels) &&
                           (claimedW > kMaxImageSide || claimedH > kMaxImageSide);
+    if (data && !PngChunksFit(reinterpret_cast<const unsigned char*>(data->data()), data->size())) {
+        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (not a whole PNG image)");
+        textures_.emplace(key, t);
+        return white();
+    }
     if (tooLarge) {
         log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + std::to_string(claimedW) + "x" +
                    std::to_string(claimedH) + " is larger than " + std::to_string(kMaxImageSide) + " a side)");
@@ -64,6 +83,10 @@ const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
             ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h,
                                     &channels, 4)
             : nullptr;
+    if (pixels && (w <= 0 || h <= 0)) {
+        stbi_image_free(pixels);
+        pixels = nullptr;
+    }
     if (!pixels) {
         const char* why = !data ? "cannot be read" : stbi_failure_reason() ? stbi_failure_reason() : "?";
         log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + why + ")");

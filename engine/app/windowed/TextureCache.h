@@ -25,6 +25,9 @@ class TextureCache {
 public:
     // Larger than any texture a phone takes.
     static constexpr int kMaxImageSide = 8192;
+    // True for a PNG whose every chunk fits in the file: the decoder would reserve what a chunk
+    // claims before reading it. The game's images are all PNG, so no other decoder is exposed.
+    static bool PngChunksFit(const unsigned char* data, size_t size);
     TextureCache(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
     ~TextureCache() { Release(); }
     TextureCache(const TextureCache&) = delete;

@@ -70,6 +70,7 @@ void ParticleSystem::Emit(int count) {
     const int room = std::max(0, maxParticles - particleCount());
     const int n = std::clamp(count, 0, room);
     lives_.insert(lives_.end(), static_cast<size_t>(n), std::max(0.0, static_cast<double>(startLifetime)));
+    emitted_ += n;
 }
 
 double ParticleSystem::time() const {

@@ -6,6 +6,13 @@
 // false); the particles already out live on unless cleared. Runs on scaled time unless
 // useUnscaledTime; Play and Stop reach child systems too unless told otherwise. Disabling the
 // system or its object stops and clears it; playOnAwake plays it whenever it is enabled.
+//
+// How the particles look and move is for the renderer, which gives each a place and a velocity
+// (leaving the emitter along its forward within shapeAngle, from inside shapeRadius), pulls it by
+// gravity × gravityModifier, slows it by drag, and sizes and colours it over its life:
+// size = startSize × mix(sizeOverLifetime.x, sizeOverLifetime.y, t) and colour = startColor ×
+// mix(colorOverLifetimeStart, colorOverLifetimeEnd, t), t going from 0 at birth to 1 at death.
+// Additive particles glow (flashes, sparks, fire); alpha-blended ones cover (smoke, dust).
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -14,6 +21,7 @@
 namespace engine {
 
 enum class ParticleStopBehavior { StopEmitting, StopEmittingAndClear };
+enum class ParticleBlend { Additive, Alpha };
 
 class ParticleSystem : public Behaviour {
     ENGINE_TYPE(ParticleSystem)
@@ -34,6 +42,16 @@ public:
     int maxParticles = 1000;
     bool useUnscaledTime = false;
 
+    ParticleBlend blend = ParticleBlend::Additive;
+    glm::vec2 sizeOverLifetime{0.6f, 1.4f};
+    glm::vec4 colorOverLifetimeStart{1.0f};
+    glm::vec4 colorOverLifetimeEnd{1.0f, 1.0f, 1.0f, 0.0f};
+    float gravityModifier = 0.0f;       // negative rises (smoke)
+    float drag = 0.0f;                  // per second
+    float shapeRadius = 0.0f;           // metres
+    float startSpeedRandomness = 0.0f;  // 0..1: speed in [startSpeed × (1 − this), startSpeed]
+    float startSizeRandomness = 0.0f;   // 0..1: size in [startSize × (1 − this), startSize]
+
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, ParticleStopBehavior how = ParticleStopBehavior::StopEmitting);
     void Pause(bool withChildren = true);
@@ -48,6 +66,9 @@ public:
     bool isPaused() const { return paused_; }
     bool isStopped() const { return !playing_ && !paused_; }
     int particleCount() const { return static_cast<int>(lives_.size()); }
+    // Particles ever emitted: tells a renderer which of the live ones are new even when the count
+    // stayed the same (cleared and emitted again in one frame).
+    long long emittedCount() const { return emitted_; }
     // Seconds into the current cycle.
     double time() const;
 
@@ -63,6 +84,7 @@ private:
     std::vector<double> lives_;  // remaining seconds of each particle
     double elapsed_ = 0;
     double emitCarry_ = 0;
+    long long emitted_ = 0;
     bool playing_ = false, emitting_ = false, paused_ = false;
 };
 

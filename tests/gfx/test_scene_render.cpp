@@ -208,6 +208,77 @@ TEST_F(SceneRender, TheSkyCoversWhatNothingElseDoesAndTurnsWithItsRotation) {
     EXPECT_LT(below.b, above.b);
 }
 
+TEST_F(SceneRender, FogCoversMeshesByTheirDistanceAsTheSceneSetsIt) {
+    struct Case {
+        const char* name;
+        engine::Fog fog;
+        const char* shader;
+    };
+    const glm::vec3 blue(0, 0, 1);
+    const Case cases[] = {
+        {"no fog", engine::Fog{}, "Unlit/Color"},
+        {"linear, unlit", engine::Fog::Linear(blue, 4, 16), "Unlit/Color"},
+        {"linear, lit", engine::Fog::Linear(blue, 4, 16), "Standard"},
+        {"linear, all fog", engine::Fog::Linear(blue, 1, 5), "Standard"},
+        {"exponential", engine::Fog::Exponential(blue, 0.08f), "Standard"},
+        {"exponential squared", engine::Fog::Exponential(blue, 0.08f, true), "Unlit/Color"},
+    };
+    constexpr float kDistance = 10.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        auto& world = engine->service<engine::RenderWorld>();
+        world.ambientLight = {1, 1, 1, 1};  // no directional light: a lit surface shows its own colour
+        world.fog = c.fog;
+        MakeCamera({0, 0, -kDistance}, {0, 0, 0});
+        Shape(MeshShape::Box, {0, 0, 0.005f}, {6, 6, 0.01f}, {1, 0, 0, 1}, c.shader);
+        const glm::ivec3 got = Frame().At(kWidth / 2, kHeight / 2);
+        // The middle of the screen looks straight at the wall, kDistance away.
+        const float v = c.fog.Visibility(kDistance);
+        const glm::vec3 want = glm::mix(blue, glm::vec3(1, 0, 0), v) * 255.0f;
+        EXPECT_NEAR(got.r, want.r, 3);
+        EXPECT_NEAR(got.g, want.g, 3);
+        EXPECT_NEAR(got.b, want.b, 3);
+    }
+}
+
+TEST_F(SceneRender, TheSkysCloudsTurnWithItsRotationAndItsHorizonMeltsIntoTheFog) {
+    Camera* cam = MakeCamera({0, 0, 0}, {-30, 0, 0});  // looking up into the clouds
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    engine::SkyLook look;
+    look.clouds = 0.6f;
+    look.stars = 1.0f;
+    auto sky = engine::MakeSkyMaterial(look);
+    auto& world = engine->service<engine::RenderWorld>();
+    world.skybox = sky;
+    auto difference = [](const Picture& a, const Picture& b) {
+        double sum = 0;
+        for (size_t i = 0; i < a.rgb.size(); ++i) sum += std::abs(int(a.rgb[i]) - int(b.rgb[i]));
+        return sum / double(a.rgb.size());
+    };
+    const Picture still = Frame();
+    sky->SetFloat("_Rotation", 40);
+    const Picture turned = Frame();
+    EXPECT_GT(difference(still, turned), 4.0);
+    // Turning the sky by 40 degrees shows what turning the camera the other way shows.
+    sky->SetFloat("_Rotation", 0);
+    cam->transform()->set_eulerAngles({-30, -40, 0});
+    EXPECT_LT(difference(turned, Frame()), 1.0);
+
+    // Fog hazes the horizon in its colour and leaves the sky overhead.
+    world.fog = engine::Fog::Linear({1, 0, 0}, 10, 100);
+    cam->transform()->set_eulerAngles({0, 0, 0});
+    Picture p = Frame();
+    const glm::ivec3 horizon = p.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(horizon.r, 200);
+    EXPECT_LT(horizon.b, 60);
+    cam->transform()->set_eulerAngles({-80, 0, 0});
+    p = Frame();
+    const glm::ivec3 overhead = p.At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(overhead.b, overhead.r + 10);
+}
+
 TEST_F(SceneRender, MaterialTexturesTakeTheirOffsetAndScale) {
     enginetest::TempDir dir;
     WriteBands(dir, "Bands");

@@ -9,6 +9,7 @@
 
 #include "engine/app/windowed/TextureCache.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -69,11 +70,23 @@ uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // rgb, cos of the spot's half angle (or -2 for a point light)
 uniform vec3 uPointDir[4];
+uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // start, end, density
 layout(location = 0) out vec4 oColor;
+float FogVisibility(float d) {
+    if (uFogMode == 1) return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
+    if (uFogMode == 2) return exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float x = uFogParams.z * d; return exp(-x * x); }
+    return 1.0;
+}
+vec4 Fogged(vec4 c) {
+    return vec4(mix(uFogColor, c.rgb, FogVisibility(length(vWorld - uCameraPos))), c.a);
+}
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
     if (uLit == 0) {
-        oColor = vec4(base.rgb + uEmission, base.a);
+        oColor = Fogged(vec4(base.rgb + uEmission, base.a));
         return;
     }
     vec3 n = normalize(vNormal);
@@ -93,7 +106,7 @@ void main() {
         if (uPointColor[i].w > -1.5) fall *= smoothstep(uPointColor[i].w, uPointColor[i].w + 0.05, dot(-l, uPointDir[i]));
         light += uPointColor[i].rgb * fall * max(dot(n, l), 0.0);
     }
-    oColor = vec4(base.rgb * light + specular + uEmission, base.a);
+    oColor = Fogged(vec4(base.rgb * light + specular + uEmission, base.a));
 }
 )";
 
@@ -114,10 +127,23 @@ uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec4 uTint;
 uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform float uClouds;
+uniform vec3 uCloudColor;
+uniform float uStars;
+uniform int uFogMode;
+uniform vec3 uFogColor;
 layout(location = 0) out vec4 oColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec4 p = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 d = normalize(p.xyz / p.w);
@@ -129,12 +155,37 @@ void main() {
         float v = acos(clamp(r.y, -1.0, 1.0)) / 3.1415927;
         color = texture(uTexture, vec2(u, v)).rgb;
     } else {
-        vec3 horizon = mix(uSkyColor, vec3(1.0), 0.55);
-        color = r.y >= 0.0 ? mix(horizon, uSkyColor, pow(r.y, 0.5)) : mix(horizon * 0.8, uGroundColor, pow(-r.y, 0.4));
+        color = d.y >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(d.y, 0.5)) : mix(uHorizonColor * 0.8, uGroundColor, pow(-d.y, 0.4));
+        if (uStars > 0.0 && r.y > 0.0) {
+            // One possible star per small cell of directions, a round dot near the cell's middle.
+            vec3 cell = floor(r * 160.0);
+            float h = Hash(cell.xy + cell.z * 17.31);
+            vec3 f = fract(r * 160.0) - 0.5;
+            float star = step(1.0 - 0.05 * uStars, h) * smoothstep(0.35, 0.05, length(f));
+            color += vec3(star * (0.6 + 0.4 * fract(h * 91.7))) * smoothstep(0.0, 0.25, r.y);
+        }
+        if (uClouds > 0.0 && r.y > 0.0) {
+            vec2 q = r.xz / (r.y + 0.15) * 1.7;
+            float n = Noise(q) * 0.6 + Noise(q * 2.3 + 7.1) * 0.3 + Noise(q * 5.7 + 3.3) * 0.1;
+            float cover = smoothstep(1.0 - uClouds, 1.25 - uClouds, n) * smoothstep(0.0, 0.15, r.y);
+            vec3 lit = uCloudColor * (0.55 + 0.45 * clamp(length(uSunColor), 0.0, 1.0));
+            color = mix(color, lit, cover * 0.85);
+        }
         float sun = max(dot(d, -uSunDir), 0.0);
-        color += uSunColor * (pow(sun, 800.0) * 4.0 + pow(sun, 12.0) * 0.15);
+        if (uSunSize > 0.0) {
+            float radius = 0.012 * uSunSize;
+            float disc = smoothstep(cos(radius * 1.25), cos(radius), sun);
+            color += uSunColor * (disc * 3.0 + pow(sun, 300.0 / uSunSize) * 0.6);
+        }
+        color += uSunColor * pow(sun, 12.0) * 0.15;
     }
-    oColor = vec4(color * uTint.rgb, 1.0);
+    color *= uTint.rgb;
+    if (uFogMode != 0) {
+        // Far off, the fog hides the horizon as it hides far objects.
+        float haze = d.y <= 0.0 ? 1.0 : 1.0 - smoothstep(0.0, 0.3, d.y);
+        color = mix(color, uFogColor, haze * 0.9);
+    }
+    oColor = vec4(color, 1.0);
 }
 )";
 
@@ -145,11 +196,14 @@ layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform vec3 uCameraPos;
 out vec2 vCorner;
 out vec4 vColor;
+out float vDistance;
 void main() {
     vCorner = aCorner;
     vColor = aColor;
+    vDistance = length(aCentreSize.xyz - uCameraPos);
     vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (aCentreSize.w * 0.5);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
@@ -158,20 +212,37 @@ void main() {
 const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
+in float vDistance;
+uniform int uAdditive;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
 layout(location = 0) out vec4 oColor;
 void main() {
     float r = length(vCorner);
-    float a = smoothstep(1.0, 0.2, r);
-    oColor = vec4(vColor.rgb, vColor.a * a);
+    // Glowing particles have a hot core; covering ones a soft, even puff.
+    float a = uAdditive != 0 ? smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r)) : smoothstep(1.0, 0.35, r);
+    float v = 1.0;
+    if (uFogMode == 1) v = uFogParams.y > uFogParams.x ? clamp((uFogParams.y - vDistance) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (vDistance < uFogParams.x ? 1.0 : 0.0);
+    else if (uFogMode == 2) v = exp(-uFogParams.z * vDistance);
+    else if (uFogMode == 3) { float x = uFogParams.z * vDistance; v = exp(-x * x); }
+    if (uAdditive != 0) oColor = vec4(vColor.rgb * v, vColor.a * a);
+    else oColor = vec4(mix(uFogColor, vColor.rgb, v), vColor.a * a);
 }
 )";
 
+// Glowing surfaces (a tracer's streak) add their light to what is behind them.
+bool IsAdditive(const Material& m) { return m.shader.find("Additive") != std::string::npos; }
+
 bool IsTransparent(const Material& m) {
     const std::string& s = m.shader;
-    return m.color.a < 0.999f || s.find("Transparent") != std::string::npos || s.find("Fade") != std::string::npos;
+    return m.color.a < 0.999f || s.find("Transparent") != std::string::npos || s.find("Fade") != std::string::npos ||
+           IsAdditive(m);
 }
 
-bool IsUnlit(const Material& m) { return m.shader.rfind("Unlit", 0) == 0 || m.shader.rfind("Sprites", 0) == 0; }
+bool IsUnlit(const Material& m) {
+    return m.shader.rfind("Unlit", 0) == 0 || m.shader.rfind("Sprites", 0) == 0 || m.shader.rfind("Particles", 0) == 0;
+}
 
 // Planes as (normal, distance) with the normal pointing into the view.
 std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
@@ -384,6 +455,12 @@ std::optional<std::string> SceneRenderer::TexturePath(const std::string& name) {
     return texturePaths_[name] = path;
 }
 
+void SceneRenderer::SetFog(GlProgram& program, const Fog& fog) {
+    glUniform1i(program.Uniform("uFogMode"), static_cast<int>(fog.mode));
+    glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
+    glUniform3f(program.Uniform("uFogParams"), fog.start, fog.end, std::max(fog.density, 0.0f));
+}
+
 void SceneRenderer::SetMaterial(const Material& m, bool transparent) {
     glUniform4f(lit_.Uniform("uColor"), m.color.r, m.color.g, m.color.b, transparent ? m.color.a : 1.0f);
     const glm::vec4 emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : glm::vec4(0.0f);
@@ -536,6 +613,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
     glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(lights.ambient));
     glUniform3fv(lit_.Uniform("uLightDir"), 1, glm::value_ptr(lights.direction));
     glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(lights.color));
+    SetFog(lit_, world.fog);
     glUniform1i(lit_.Uniform("uPointCount"), lights.points);
     if (lights.points > 0) {
         glUniform4fv(lit_.Uniform("uPointPos"), lights.points, glm::value_ptr(lights.pointPos[0]));
@@ -576,6 +654,10 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         for (auto& t : transparent) {
+            if (IsAdditive(*t.material))
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             SetMaterial(*t.material, true);
             drawRun(t.mesh, t.mirrored, offset++, 1);
         }
@@ -594,12 +676,23 @@ void SceneRenderer::DrawSky(Camera&, const Material& sky) {
     glUniform1f(sky_.Uniform("uRotation"), glm::radians(sky.GetFloat("_Rotation")));
     const glm::vec4 tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : sky.color;
     glUniform4fv(sky_.Uniform("uTint"), 1, glm::value_ptr(tint));
-    const glm::vec4 skyColor =
-        sky.HasProperty("_SkyTint") ? sky.GetColor("_SkyTint") : glm::vec4(0.32f, 0.52f, 0.86f, 1);
-    const glm::vec4 ground =
-        sky.HasProperty("_GroundColor") ? sky.GetColor("_GroundColor") : glm::vec4(0.36f, 0.34f, 0.32f, 1);
-    glUniform3fv(sky_.Uniform("uSkyColor"), 1, glm::value_ptr(skyColor));
+    const glm::vec3 top =
+        sky.HasProperty("_SkyTint") ? glm::vec3(sky.GetColor("_SkyTint")) : glm::vec3(0.32f, 0.52f, 0.86f);
+    const glm::vec3 horizon =
+        sky.HasProperty("_HorizonColor") ? glm::vec3(sky.GetColor("_HorizonColor")) : glm::mix(top, glm::vec3(1.0f), 0.55f);
+    const glm::vec3 ground =
+        sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
+    const glm::vec3 clouds = sky.HasProperty("_CloudColor") ? glm::vec3(sky.GetColor("_CloudColor")) : glm::vec3(1.0f);
+    glUniform3fv(sky_.Uniform("uSkyColor"), 1, glm::value_ptr(top));
+    glUniform3fv(sky_.Uniform("uHorizonColor"), 1, glm::value_ptr(horizon));
     glUniform3fv(sky_.Uniform("uGroundColor"), 1, glm::value_ptr(ground));
+    glUniform3fv(sky_.Uniform("uCloudColor"), 1, glm::value_ptr(clouds));
+    glUniform1f(sky_.Uniform("uSunSize"), sky.HasProperty("_SunSize") ? std::max(sky.GetFloat("_SunSize"), 0.0f) : 1.0f);
+    glUniform1f(sky_.Uniform("uClouds"), std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f));
+    glUniform1f(sky_.Uniform("uStars"), std::clamp(sky.GetFloat("_Stars"), 0.0f, 1.0f));
+    const Fog& fog = engine_.service<RenderWorld>().fog;
+    glUniform1i(sky_.Uniform("uFogMode"), static_cast<int>(fog.mode));
+    glUniform3fv(sky_.Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
     std::string textureName = sky.mainTexture;
     if (textureName.empty()) textureName = sky.GetTexture("_Tex");
     auto path = TexturePath(textureName);
@@ -619,22 +712,31 @@ void SceneRenderer::DrawSky(Camera&, const Material& sky) {
 
 void SceneRenderer::UpdateParticles() {
     const Time& time = engine_.time();
+    const auto* physics = engine_.findService<Physics>();
+    const glm::vec3 gravity = physics ? physics->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
     for (ParticleSystem* ps : engine_.FindObjectsOfType<ParticleSystem>()) {
         ParticleVisual& v = visuals_[ps];
         if (!v.system || v.system.get() != ps) {
             v = ParticleVisual{};
             v.system = Ref<ParticleSystem>(ps);
             v.rng.seed(static_cast<unsigned>(reinterpret_cast<uintptr_t>(ps) >> 4));
+            v.seen = ps->emittedCount() - ps->particleCount();
         }
         v.frame = frame_;
         const float dt = float(ps->useUnscaledTime ? time.unscaledDeltaTime() : time.deltaTime());
+        const glm::vec3 pull = gravity * ps->gravityModifier * dt;
+        const float slow = ps->drag > 0.0f ? std::exp(-ps->drag * dt) : 1.0f;
         for (Particle& p : v.particles) {
+            p.velocity = p.velocity * slow + pull;
             p.position += p.velocity * dt;
             p.age += dt;
         }
         const size_t live = size_t(std::max(0, ps->particleCount()));
+        const size_t fresh = size_t(std::clamp<long long>(ps->emittedCount() - v.seen, 0, (long long)live));
+        v.seen = ps->emittedCount();
         // Every particle lives as long, so the ones the model let die are the oldest.
-        if (v.particles.size() > live) v.particles.erase(v.particles.begin(), v.particles.end() - long(live));
+        const size_t keep = live - fresh;
+        if (v.particles.size() > keep) v.particles.erase(v.particles.begin(), v.particles.end() - long(keep));
         const glm::vec3 origin = ps->transform()->position();
         const glm::quat rotation = ps->transform()->rotation();
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -642,27 +744,55 @@ void SceneRenderer::UpdateParticles() {
             const float cone = glm::radians(std::clamp(ps->shapeAngle, 0.0f, 180.0f)) * std::sqrt(unit(v.rng));
             const float around = 6.2831853f * unit(v.rng);
             const glm::vec3 local(std::sin(cone) * std::cos(around), std::sin(cone) * std::sin(around), std::cos(cone));
-            v.particles.push_back({origin, rotation * local * ps->startSpeed, 0.0f});
+            const float speed = ps->startSpeed * (1.0f - std::clamp(ps->startSpeedRandomness, 0.0f, 1.0f) * unit(v.rng));
+            const float size = 1.0f - std::clamp(ps->startSizeRandomness, 0.0f, 1.0f) * unit(v.rng);
+            glm::vec3 at = origin;
+            if (ps->shapeRadius > 0.0f) {
+                const glm::vec3 d(unit(v.rng) * 2 - 1, unit(v.rng) * 2 - 1, unit(v.rng) * 2 - 1);
+                at += d * ps->shapeRadius * std::cbrt(unit(v.rng)) / std::max(glm::length(d), 1e-3f);
+            }
+            v.particles.push_back({at, rotation * local * speed, 0.0f, size});
         }
     }
     std::erase_if(visuals_, [&](auto& kv) { return kv.second.frame != frame_; });
 }
 
 void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
-    std::vector<float> data;
+    const glm::vec3 eye = camera.transform()->position();
+    const glm::vec3 forward = camera.transform()->forward();
+    // Covering particles back to front, then glowing ones (their order does not matter).
+    std::vector<float> glow;
+    struct Puff {
+        float depth;
+        std::array<float, 8> data;
+    };
+    std::vector<Puff> cover;
     for (auto& [key, v] : visuals_) {
         ParticleSystem* ps = v.system.get();
         if (!ps || !ps->isActiveAndEnabled() || v.particles.empty()) continue;
         if (!(camera.cullingMask & (1u << unsigned(std::clamp(ps->gameObject()->layer, 0, 31))))) continue;
         const float life = std::max(ps->startLifetime, 1e-3f);
+        const bool additive = ps->blend == ParticleBlend::Additive;
         for (const Particle& p : v.particles) {
             const float t = std::clamp(p.age / life, 0.0f, 1.0f);
-            const float size = ps->startSize * (0.6f + 0.8f * t);
-            const glm::vec4 c = ps->startColor;
-            data.insert(data.end(), {p.position.x, p.position.y, p.position.z, size, c.r, c.g, c.b, c.a * (1.0f - t)});
+            const float size =
+                ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
+            const glm::vec4 c = ps->startColor * glm::mix(ps->colorOverLifetimeStart, ps->colorOverLifetimeEnd, t);
+            if (c.a <= 0.0f || size <= 0.0f) continue;
+            const std::array<float, 8> d = {p.position.x, p.position.y, p.position.z, size, c.r, c.g, c.b, c.a};
+            if (additive)
+                glow.insert(glow.end(), d.begin(), d.end());
+            else
+                cover.push_back({glm::dot(p.position - eye, forward), d});
         }
     }
-    if (data.empty()) return;
+    if (glow.empty() && cover.empty()) return;
+    std::sort(cover.begin(), cover.end(), [](const Puff& a, const Puff& b) { return a.depth > b.depth; });
+    std::vector<float> data;
+    data.reserve(cover.size() * 8 + glow.size());
+    for (const Puff& p : cover) data.insert(data.end(), p.data.begin(), p.data.end());
+    const size_t covering = cover.size();
+    data.insert(data.end(), glow.begin(), glow.end());
     const size_t count = data.size() / 8;
     stats_.particles += int(count);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
@@ -673,15 +803,30 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     const glm::vec3 right = q * glm::vec3(1, 0, 0), up = q * glm::vec3(0, 1, 0);
     glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
     glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
+    glUniform3fv(particles_.Uniform("uCameraPos"), 1, glm::value_ptr(eye));
+    SetFog(particles_, engine_.service<RenderWorld>().fog);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);  // glowing: flashes, sparks, fire
     glBindVertexArray(particleVao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(count));
+    auto drawRun = [&](size_t first, size_t n, bool additive) {
+        if (n == 0) return;
+        glUniform1i(particles_.Uniform("uAdditive"), additive ? 1 : 0);
+        if (additive)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        for (GLuint a : {1u, 2u})
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                                  reinterpret_cast<void*>((first * 8 + size_t(a - 1) * 4) * sizeof(float)));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
+        ++stats_.drawCalls;
+    };
+    drawRun(0, covering, false);
+    drawRun(covering, count - covering, true);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
-    ++stats_.drawCalls;
 }
 
 }  // namespace engine::gfx

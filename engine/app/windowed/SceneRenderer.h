@@ -10,11 +10,13 @@
 // distant objects costs few triangles (which matters most on a software renderer).
 // Objects whose bounds lie outside the camera's frustum, or whose layer the camera does not see,
 // are skipped. Lighting: the brightest directional light with the scene's ambient light, and up
-// to four point or spot lights.
+// to four point or spot lights. The scene's fog (RenderWorld::fog) covers every mesh and particle
+// by its distance from the camera, and hazes the sky's horizon in its colour.
 //
 // Particle systems are modelled by their counts and lifetimes; here each live particle gets a
 // place and a velocity (leaving the emitter along its forward within a cone), moves on the
-// system's clock, and fades out over its life, drawn as soft camera-facing sprites.
+// system's clock under its gravity and drag, and changes size and colour over its life, drawn as
+// soft camera-facing sprites: covering (smoke) ones back to front, then glowing ones added on.
 #include <epoxy/gl.h>
 
 #include <glm/glm.hpp>
@@ -35,6 +37,7 @@ class Engine;
 class Camera;
 class Material;
 class MeshFilter;
+struct Fog;
 class ParticleSystem;
 }  // namespace engine
 
@@ -82,11 +85,13 @@ private:
         glm::vec3 position;
         glm::vec3 velocity;
         float age;
+        float size;  // this particle's share of the system's size
     };
     struct ParticleVisual {
         Ref<ParticleSystem> system;
         std::vector<Particle> particles;
         std::minstd_rand rng;
+        long long seen = 0;  // the system's emitted count when last looked at
         long frame = 0;
     };
 
@@ -97,6 +102,7 @@ private:
     void DrawCamera(Camera& camera, glm::ivec2 screen);
     void DrawSky(Camera& camera, const Material& sky);
     void SetMaterial(const Material& m, bool transparent);
+    static void SetFog(GlProgram& program, const Fog& fog);
     std::optional<std::string> TexturePath(const std::string& name);
     void UpdateParticles();
     void DrawParticles(Camera& camera, const glm::mat4& viewProj);

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/app/FrameTimes.h"
+#include "engine/app/Recorder.h"
 #include "engine/app/ScriptPlayer.h"
 #include "engine/app/Windowed.h"
 #include "engine/audio/Audio.h"
@@ -46,6 +47,7 @@ std::optional<std::string> CheckOptions(Options& o, const std::string& seconds, 
     }
     if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other (--offscreen renders)";
     if (o.headless && !o.screenshot.empty()) return "--screenshot needs rendering: use --offscreen instead of --headless";
+    if (!o.record.empty() && o.record == o.script) return "--record would overwrite the --script it plays";
     std::error_code ec;
     if (!o.assetsDir.empty() && !std::filesystem::is_directory(o.assetsDir, ec))
         return "--assets-dir: " + o.assetsDir + " is not a folder";
@@ -67,6 +69,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--seconds", seconds, "Stop after S seconds of real time (virtual when headless)");
     cli.add_option("--frames", frames, "Stop after N frames");
     cli.add_option("--script", o.script, "Scripted input file");
+    cli.add_option("--record", o.record, "Write the session's input to FILE as a script (replay with --script)");
+    cli.add_flag("--autopilot", o.autopilot, "Let the built-in player play the game through the controls");
     cli.add_option("--platform", platform, "Platform to report: android or desktop")
         ->check(CLI::IsMember({"android", "desktop"}));
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (windowed)");
@@ -133,6 +137,20 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
         return false;
     }
     return true;
+}
+
+// The recording's first lines: how it was made and how to play it again.
+std::string RecordingHeading(int argc, char** argv) {
+    std::string line = "ironfold";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        line += " " + (arg.find_first_of(" \t\"'") == std::string::npos ? arg : "'" + arg + "'");
+    }
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return "Input recorded by: " + line +
+           "\nReplay it with the same --scene, --level, --robot and a copy of the data folder as it was:\n"
+           "  ironfold --headless --script THIS_FILE --state-out state.json";
 }
 
 int RunHeadless(Engine& engine, const Options& o, ScriptPlayer& script) {
@@ -226,10 +244,20 @@ int Main(int argc, char** argv, const Game& game) {
         std::fprintf(stderr, "ironfold: cannot write the frame log %s\n", o.frameLog.c_str());
         return 2;
     }
+    Recorder recorder;
+    if (!o.record.empty()) {
+        if (!recorder.Open(o.record, RecordingHeading(argc, argv), &error)) {
+            std::fprintf(stderr, "ironfold: cannot write the recording %s: %s\n", o.record.c_str(), error.c_str());
+            return 2;
+        }
+        recorder.Attach(*engine);
+        script.onFed = [&recorder](const ScriptEvent& e, double at) { recorder.Scripted(e, at); };
+    }
     if (game.install) game.install(*engine, o);
     engine->scenes().LoadScene(o.scene);
 
     int status = RunFrames(*engine, o, script);
+    if (recorder.open() && !recorder.Finish(*engine) && status == 0) status = 1;
     if (!o.stateOut.empty() && !WriteState(*engine, o, game) && status == 0) status = 1;
     engine.reset();
     return status;

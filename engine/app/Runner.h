@@ -22,6 +22,8 @@ struct Options {
     std::string assetsDir;   // empty: platform::DefaultAssetsRoot() (beside the executable)
     std::string scene = "SplashScreen";
     std::string script;
+    std::string record;      // --record: write the session's input as a script
+    bool autopilot = false;  // --autopilot: the game's built-in player takes the controls
     std::string stateOut;
     std::string screenshot;
     std::string frameLog;    // one line per frame: number, milliseconds, scene

@@ -7,8 +7,10 @@
 namespace engine::app {
 
 void ScriptPlayer::Feed(Engine& engine, double frameRealtime) {
-    while (next_ < events_.size() && events_[next_].time <= frameRealtime + Time::kEpsilon)
+    while (next_ < events_.size() && events_[next_].time <= frameRealtime + Time::kEpsilon) {
+        if (onFed) onFed(events_[next_], frameRealtime);
         ApplyScriptEvent(engine, events_[next_++]);
+    }
 }
 
 void ApplyScriptEvent(Engine& engine, const ScriptEvent& e) {

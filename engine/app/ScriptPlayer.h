@@ -1,6 +1,7 @@
 #pragma once
 // Plays a parsed script into an engine: before each frame, the events due by that frame's real
 // time are handed over, so the frame samples them in its input phase.
+#include <functional>
 #include <vector>
 
 #include "engine/app/Script.h"
@@ -20,6 +21,8 @@ public:
     // will have).
     void Feed(Engine& engine, double frameRealtime);
     bool finished() const { return next_ >= events_.size(); }
+    // Told of each event as it is handed over, with the frame's real time (for --record).
+    std::function<void(const ScriptEvent&, double frameRealtime)> onFed;
 
 private:
     std::vector<ScriptEvent> events_;

@@ -214,17 +214,25 @@ Input::ButtonState& Input::ButtonOrRegister(const std::string& name) {
 
 // ------------------------------------------------------------------ virtual layer
 
+void Input::Report(Change::Kind kind, const std::string& name, float value, bool down) {
+    if (observer_) observer_(Change{kind, name, value, down});
+}
+
 void Input::SetAxis(const std::string& name, float value) {
     if (!std::isfinite(value)) {
         engine().log().Warning("Input axis " + name + " ignored a value that is not a number");
         return;
     }
-    AxisOrRegister(name).virtualValue = value;
+    AxisState& a = AxisOrRegister(name);
+    if (a.virtualValue == value) return;
+    a.virtualValue = value;
+    Report(Change::Kind::Axis, name, value, false);
 }
 
 void Input::SetButtonDown(const std::string& name) {
     if (!inFrame_) return QueueButton(name, true);
     ButtonState& b = ButtonOrRegister(name);
+    if (!b.virtualHeld) Report(Change::Kind::Button, name, 0.0f, true);
     b.virtualHeld = true;
     RefreshButton(b);
 }
@@ -232,6 +240,7 @@ void Input::SetButtonDown(const std::string& name) {
 void Input::SetButtonUp(const std::string& name) {
     if (!inFrame_) return QueueButton(name, false);
     ButtonState& b = ButtonOrRegister(name);
+    if (b.virtualHeld) Report(Change::Kind::Button, name, 0.0f, false);
     b.virtualHeld = false;
     RefreshButton(b);
 }
@@ -349,7 +358,9 @@ bool Input::Apply(const Event& e) {
         case EventKind::Key:
             WarnUnknownKey(e.name);
             if (!e.down) ignoredKeys_.erase(e.name);
-            return keys_[e.name].Set(e.down, frame_);
+            if (!keys_[e.name].Set(e.down, frame_)) return false;
+            Report(Change::Kind::Key, e.name, 0.0f, e.down);
+            return true;
         case EventKind::MouseButton:
             return realMouse_[e.index].Set(e.down, frame_);
         case EventKind::Pointer:
@@ -367,6 +378,7 @@ bool Input::Apply(const Event& e) {
             ButtonState& b = ButtonOrRegister(e.name);
             if (b.virtualHeld == e.down) return false;
             b.virtualHeld = e.down;
+            Report(Change::Kind::Button, e.name, 0.0f, e.down);
             return true;
         }
         case EventKind::Touch: {

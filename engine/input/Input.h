@@ -34,7 +34,13 @@
 // ends, keys still held are ignored until they are released, so the press that closed the cover
 // does not reach the game beneath. IgnoreUntilReleased does the same for one key (a scene that
 // starts while its back key is still down from the scene before).
+//
+// Recording: an observer set with set_changeObserver hears every key transition, every new value
+// of an axis's virtual part and every change of a virtual button, in the frame the game first
+// sees it (queued changes when the frame applies them, in-frame calls at once). Key-driven axes
+// and key-held buttons follow from the keys, so they are not reported on their own.
 #include <glm/glm.hpp>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -143,6 +149,16 @@ public:
     void OnFrameBegin() override;
     void OnFrameEnd() override { inFrame_ = false; }
 
+    // --- recording ---
+    struct Change {
+        enum class Kind { Key, Axis, Button };
+        Kind kind = Kind::Key;
+        std::string name;    // keys in their canonical (lower-case) form
+        float value = 0.0f;  // axis
+        bool down = false;   // key, button
+    };
+    void set_changeObserver(std::function<void(const Change&)> observer) { observer_ = std::move(observer); }
+
 private:
     enum class EventKind { Key, MouseButton, Pointer, Scroll, Axis, Button, Touch };
     struct Event {
@@ -210,6 +226,8 @@ private:
     std::map<std::string, AxisState, std::less<>> axes_;
     std::map<std::string, ButtonState, std::less<>> buttons_;
     mutable std::set<std::string, std::less<>> warned_;
+    std::function<void(const Change&)> observer_;
+    void Report(Change::Kind kind, const std::string& name, float value, bool down);
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@ public:
     UIEvent<> onClick;
 
     bool Press() override;
+    bool IsClickable() const override { return true; }
     void OnPointerClick(const PointerEvent&) override { Press(); }
 
 protected:

@@ -21,6 +21,10 @@ public:
 
     // A whole press and release, as a tap on the widget does; false when not interactable.
     virtual bool Press() = 0;
+    // Whether a tap is all this widget does, so naming it is enough to repeat it (`click NAME`):
+    // push buttons, toggles, switches. Sticks, drag areas and hold buttons act through the
+    // virtual axes and buttons instead, and those are what a recording keeps of them.
+    virtual bool IsClickable() const { return false; }
 
     void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
     void OnPointerUp(const PointerEvent&) override { pressed_ = false; }

@@ -22,6 +22,7 @@ public:
     void SetIsOnWithoutNotify(bool on);
 
     bool Press() override;
+    bool IsClickable() const override { return true; }
     void OnPointerClick(const PointerEvent&) override { Press(); }
 
 protected:

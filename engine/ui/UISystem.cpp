@@ -8,13 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Toggle.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -201,8 +200,10 @@ void UISystem::OnFrameBegin() {
         if (s.up) {
             Deliver(owner.get(), h, &PointerHandler::OnPointerUp, e);
             Behaviour* now = nullptr;
-            if (!s.canceled && FindHandler(Hit(s.position), &now) == h && LiveHandler(owner))
+            if (!s.canceled && FindHandler(Hit(s.position), &now) == h && LiveHandler(owner)) {
+                ReportClick(owner.get());
                 Deliver(owner.get(), h, &PointerHandler::OnPointerClick, e);
+            }
         }
     }
     layoutChanged_ = false;
@@ -217,18 +218,27 @@ bool UISystem::PressAt(glm::vec2 p) {
     Deliver(owner, h, &PointerHandler::OnPointerDown, e);
     if (!LiveHandler(keep)) return true;
     Deliver(owner, h, &PointerHandler::OnPointerUp, e);
-    if (LiveHandler(keep)) Deliver(owner, h, &PointerHandler::OnPointerClick, e);
+    if (LiveHandler(keep)) {
+        ReportClick(owner);
+        Deliver(owner, h, &PointerHandler::OnPointerClick, e);
+    }
     return true;
+}
+
+void UISystem::ReportClick(Behaviour* owner) {
+    if (!clickObserver_) return;
+    if (auto* s = dynamic_cast<Selectable*>(owner); s && s->IsClickable()) clickObserver_(*s);
 }
 
 bool UISystem::Click(const std::string& objectName) {
     Selectable* target = nullptr;
     engine().ForEachObject(false, [&](GameObject& g) {
         if (g.name != objectName) return true;
-        if (auto* b = g.GetComponent<Button>())
-            target = b;
-        else if (auto* t = g.GetComponent<Toggle>())
-            target = t;
+        for (Selectable* sel : g.GetComponents<Selectable>())
+            if (sel->IsClickable()) {
+                target = sel;
+                break;
+            }
         return target == nullptr;
     });
     if (!target) return false;
@@ -236,6 +246,7 @@ bool UISystem::Click(const std::string& objectName) {
         engine().log().Warning("Click on " + objectName + " ignored: it is not interactable");
         return false;
     }
+    ReportClick(target);
     return target->Press();
 }
 

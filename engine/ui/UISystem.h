@@ -18,6 +18,7 @@
 // only after it moved or the layout changed (a widget moved, an object shown or hidden).
 #include <glm/glm.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class Behaviour;
 class Canvas;
 class GameObject;
 class PointerHandler;
+class Selectable;
 struct PointerEvent;
 
 class UISystem : public Service {
@@ -48,10 +50,13 @@ public:
     // A whole tap at a screen point (down, up, click); true when a widget took it.
     bool PressAt(glm::vec2 screenPoint);
     bool PressAt(float x, float y) { return PressAt(glm::vec2(x, y)); }
-    // Presses the first active object of that name with a Button or Toggle (the scripted runner's
-    // `click NAME`), ignoring what covers it. False when there is none, or when it is not
-    // interactable or its groups let presses through (a warning is logged).
+    // Presses the first active object of that name with a clickable widget (Button, Toggle,
+    // switch; the scripted runner's `click NAME`), ignoring what covers it. False when there is
+    // none, or when it is not interactable or its groups let presses through (a warning is logged).
     bool Click(const std::string& objectName);
+    // Told of every click that reaches a clickable widget, by pointer, PressAt or Click, just
+    // before the widget acts (it may go with the scene its click loads). For --record.
+    void set_clickObserver(std::function<void(Selectable&)> observer) { clickObserver_ = std::move(observer); }
 
     void OnFrameBegin() override;
     void OnRender() override { Layout(); }
@@ -68,6 +73,7 @@ private:
     static PointerHandler* LiveHandler(const Ref<Behaviour>& owner);
     void Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler::*fn)(const PointerEvent&),
                  const PointerEvent& e);
+    void ReportClick(Behaviour* owner);
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Capture> captures_;
@@ -77,6 +83,7 @@ private:
     bool layoutChanged_ = true;
     bool hoverKnown_ = false;
     bool hoverOver_ = false;
+    std::function<void(Selectable&)> clickObserver_;
 };
 
 }  // namespace engine

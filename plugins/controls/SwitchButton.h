@@ -27,6 +27,7 @@ public:
     void SetInUse(bool on);
 
     bool Press() override;
+    bool IsClickable() const override { return true; }
     void OnPointerClick(const engine::PointerEvent&) override { Press(); }
 
 protected:

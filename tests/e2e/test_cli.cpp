@@ -42,6 +42,8 @@ TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
         {"--headless", "--screenshot", dir.file("shot.png")},
         {"--headless", "--offscreen"},
         {"--headless", "--assets-dir", "/nonexistent"},
+        {"--headless", "--script", dir.file("bad.txt"), "--record", dir.file("bad.txt")},
+        {"--headless", "--data-dir", dir.path(), "--record", dir.file("no/such/folder/rec.txt")},
     };
     for (auto& args : bad) {
         auto r = e2e::Ironfold(args);

@@ -99,7 +99,10 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     long frame = 0;
     bool drewFrame = false;
     auto last = Clock::now();
-    const bool pace = hooks.pace && !window->vsync();
+    // A recorded session steps its clock by whole frames of 1/60 s, paced to the wall clock, as
+    // the headless runner does: its replay then runs frame for frame what the player saw.
+    const bool recording = !o.record.empty();
+    const bool pace = (hooks.pace && !window->vsync()) || recording;
     app::FrameTimes& times = engine.service<app::FrameTimes>();
     while (!LimitReached(engine, o)) {
         const auto frameStart = Clock::now();
@@ -119,7 +122,7 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         }
 
         const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - last).count();
+        const double dt = recording ? kPacedFrame : std::chrono::duration<double>(now - last).count();
         last = now;
         script.Feed(engine, engine.time().realtimeSinceStartup() + dt);
         engine.Step(dt);  // draws in its render phase

@@ -1,6 +1,8 @@
 #include "game/Game.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/ActorInfo.h"
+#include "game/actors/EnemyPrefabs.h"
 #include "game/actors/PlayerState.h"
 #include "game/menus/CharacterCatalogue.h"
 #include "game/scenes/GameScenes.h"
@@ -31,6 +33,7 @@ engine::app::Game MakeGame() {
     g.install = [](engine::Engine& engine, const engine::app::Options& options) {
         session::BindEngine(engine);
         RegisterScenes(engine.scenes());
+        prefabs::RegisterEnemies();
         if (options.level > 0) GameManager::Instance().CurrentLevel = options.level;
         if (options.robot > 0) GameManager::Instance().CurrentPlayer = options.robot;
     };
@@ -49,7 +52,11 @@ engine::app::Game MakeGame() {
         return std::nullopt;
     };
     g.sessionState = [] { return SessionState(); };
-    g.sceneState = [](engine::Engine& engine) { return PlayerState(engine); };
+    g.sceneState = [](engine::Engine& engine) {
+        nlohmann::json state = PlayerState(engine);
+        if (engine.scenes().activeSceneName() == "GamePlay") state["actors"] = ActorsState(engine);
+        return state;
+    };
     return g;
 }
 

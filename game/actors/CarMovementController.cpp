@@ -7,31 +7,25 @@
 
 namespace game {
 
-engine::GameObject* CarMovementController::WayPoint(int index) const {
-    if (index < 0 || index >= static_cast<int>(wayPoints.size())) return nullptr;
-    return wayPoints[static_cast<size_t>(index)].get();
-}
-
-void CarMovementController::Start() {
-    NavAgent = GetComponent<engine::NavMeshAgent>();
-    if (engine::GameObject* w = WayPoint(wayPointIndex))
-        if (NavAgent) NavAgent->SetDestination(w->transform()->position());
-    thisTransform = transform();
-    wayPointIndex = 0;
-    Weapon = gameObject()->GetComponentInChildren<weapons::Weapon>();
+void CarMovementController::Attack(engine::GameObject& player) {
+    attacking_ = true;
+    weapons::Weapon* weapon = Weapon.get();
+    if (weapon)
+        TurnTurret(*weapon->transform(), transform()->position(), player.transform()->position(),
+                   static_cast<float>(engine().time().deltaTime()));
+    if (engine::NavMeshAgent* agent = NavAgent.get()) agent->set_enabled(false);
+    engine().prefs().SetInt("EnemyShoot", 10);
+    if (weapon) weapon->Launch();
 }
 
 void CarMovementController::Update() {
-    engine::GameObject* player = engine().FindWithTag("Player");
+    engine::GameObject* player = FindPlayer();
     if (!player) return;
-    MyPlayer = player->transform();
-    const glm::vec3 here = transform()->position();
-    PlayerDistance = glm::distance(here, player->transform()->position());
     engine::GameObject* w = WayPoint(wayPointIndex);
-    if (!w) return;
     engine::NavMeshAgent* agent = NavAgent.get();
-    if (glm::distance(here, w->transform()->position()) < Stop) {
-        if (wayPointIndex < static_cast<int>(wayPoints.size()) - 1) {
+    if (w && glm::distance(transform()->position(), w->transform()->position()) < Stop) {
+        attacking_ = false;
+        if (!lastWayPoint()) {
             ++wayPointIndex;  // the next patrol frame heads there
         } else {
             wayPointIndex = 0;
@@ -43,19 +37,11 @@ void CarMovementController::Update() {
         }
         return;
     }
-    if (PlayerDistance < AttackRange) {
-        weapons::Weapon* weapon = Weapon.get();
-        if (weapon)
-            TurnTurret(*weapon->transform(), here, player->transform()->position(),
-                       static_cast<float>(engine().time().deltaTime()));
-        if (agent) agent->set_enabled(false);
-        engine().prefs().SetInt("EnemyShoot", 10);
-        if (weapon) weapon->Launch();
-        return;
-    }
+    if (PlayerDistance < AttackRange) return Attack(*player);
+    attacking_ = false;
     if (agent) {
         agent->set_enabled(true);
-        if (!CarStop) {
+        if (!CarStop && w) {
             agent->SetDestination(w->transform()->position());
             agent->speed = MoveSpeed;
         }

@@ -5,6 +5,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/ui/Image.h"
+#include "game/actors/CarMovementController.h"
+#include "game/actors/FlyingCarMovementController.h"
 #include "game/actors/RobotMovementController.h"
 #include "game/session/GameManager.h"
 #include "plugins/minimap/Minimap.h"
@@ -34,6 +36,8 @@ void CollisionController::Dead() {
         if (auto* capsule = self->GetComponent<engine::CapsuleCollider>()) capsule->set_enabled(false);
     }
     if (engine::Image* bar = HealthBar.get()) bar->gameObject()->SetActive(false);
+    if (auto* car = self->GetComponent<CarMovementController>()) car->set_enabled(false);
+    if (auto* flyer = self->GetComponent<FlyingCarMovementController>()) flyer->set_enabled(false);
     set_enabled(false);
     if (auto* agent = self->GetComponent<engine::NavMeshAgent>()) agent->set_enabled(false);
     if (self->GetComponent<plugins::MinimapIcon>())
@@ -41,6 +45,7 @@ void CollisionController::Dead() {
     Invoke("Effectsss", TimeToEffect);
     engine().Destroy(self, TimeToDestroy);
     GameManager::Instance().TaskComplete();
+    if (OnDestroyed) OnDestroyed(*this);
 }
 
 void CollisionController::Effectsss() {

@@ -5,6 +5,13 @@
 // the navigation agent switch off, the minimap icon goes at once, the effect appears after
 // TimeToEffect seconds, the object goes after TimeToDestroy seconds, and one objective is
 // reported complete. Messages to a destroyed target are ignored.
+//
+// An enemy car or flying car is no robot (it keeps its collider and plays no "Death"), but its
+// controller is switched off all the same: a wreck that kept driving and firing until it is
+// removed would still be a fight.
+//
+// The robot's stomp sends its blast as a floating-point amount; the message layer rounds it half
+// away from zero to the whole number this handler takes (12.5 deals 13), as for every handler.
 #include <functional>
 
 #include "engine/core/Behaviour.h"
@@ -30,6 +37,8 @@ public:
     float TimeToEffect = 0.5f;
     float TotalHealth = 0.0f;
     bool IsRobot = true;
+    // Called once, right after the destruction (the prefab's wreck: char, fall, topple).
+    std::function<void(CollisionController&)> OnDestroyed;
 
     void ApplyDamage(int damage);
     // HP / TotalHealth as last shown; below 0 after an overkill (the bar itself stops at empty).

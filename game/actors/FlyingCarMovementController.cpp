@@ -31,7 +31,8 @@ void FlyingCarMovementController::Update() {
     if (!player) return;
     MyPlayer = player->transform();
     PlayerDistance = glm::distance(transform()->position(), player->transform()->position());
-    if (PlayerDistance >= AttackRange) return;
+    attacking_ = PlayerDistance < AttackRange;
+    if (!attacking_) return;
     weapons::Weapon* weapon = Weapon.get();
     if (weapon)
         TurnTurret(*weapon->transform(), transform()->position(), player->transform()->position(),

@@ -28,9 +28,15 @@ public:
     float AttackRange = 50.0f;
     float PlayerDistance = 0.0f;
 
+    // Whether the last frame was spent fighting the player.
+    bool attacking() const { return attacking_; }
+
 protected:
     void Start() override;
     void Update() override;
+
+private:
+    bool attacking_ = false;
 };
 
 // The turret turn both enemy cars use: a normalised blend from the turret's rotation towards

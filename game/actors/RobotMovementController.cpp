@@ -13,11 +13,6 @@ constexpr int kShooting = 10;
 constexpr int kPatrolling = 0;
 }  // namespace
 
-engine::GameObject* RobotMovementController::WayPoint(int index) const {
-    if (index < 0 || index >= static_cast<int>(wayPoints.size())) return nullptr;
-    return wayPoints[static_cast<size_t>(index)].get();
-}
-
 void RobotMovementController::Play(const char* clip) {
     if (auto* anim = GetComponent<engine::Animation>()) anim->Play(clip);
 }
@@ -26,27 +21,32 @@ void RobotMovementController::SetAgent(bool on) {
     if (engine::NavMeshAgent* a = NavAgent.get()) a->set_enabled(on);
 }
 
-void RobotMovementController::Start() {
-    NavAgent = GetComponent<engine::NavMeshAgent>();
-    if (engine::GameObject* w = WayPoint(wayPointIndex))
-        if (NavAgent) NavAgent->SetDestination(w->transform()->position());
-    thisTransform = transform();
-    wayPointIndex = 0;
-    Weapon = gameObject()->GetComponentInChildren<weapons::Weapon>();
+void RobotMovementController::Attack(engine::GameObject& player) {
+    attacking_ = true;
+    const glm::vec3 to = player.transform()->position() - transform()->position();
+    if (glm::length(to) > 1e-6f) transform()->set_rotation(engine::math::LookRotation(glm::normalize(to)));
+    SetAgent(false);
+    Play("Shoot");
+    engine().prefs().SetInt("EnemyShoot", kShooting);
+    if (weapons::Weapon* weapon = Weapon.get()) weapon->Launch();
 }
 
 void RobotMovementController::Update() {
-    engine::GameObject* player = engine().FindWithTag("Player");
+    engine::GameObject* player = FindPlayer();
     if (!player) return;
-    MyPlayer = player->transform();
-    const glm::vec3 here = transform()->position();
-    PlayerDistance = glm::distance(here, player->transform()->position());
     engine::GameObject* w = WayPoint(wayPointIndex);
-    if (!w) return;
-    const float d = glm::distance(here, w->transform()->position());
+    if (!w) {  // a guard without a route
+        if (PlayerDistance < AttackRange) return Attack(*player);
+        attacking_ = false;
+        if (!Dead) Play("Idle");
+        engine().prefs().SetInt("EnemyShoot", kPatrolling);
+        return;
+    }
+    const float d = glm::distance(transform()->position(), w->transform()->position());
 
     if (d < Stop) {
-        if (wayPointIndex < static_cast<int>(wayPoints.size()) - 1) {
+        attacking_ = false;
+        if (!lastWayPoint()) {
             ++wayPointIndex;
         } else {
             RoboStop = true;
@@ -61,15 +61,8 @@ void RobotMovementController::Update() {
                 if (engine::GameObject* next = WayPoint(wayPointIndex)) a->SetDestination(next->transform()->position());
         return;  // never an attack while standing on a waypoint
     }
-    if (PlayerDistance < AttackRange) {
-        const glm::vec3 to = player->transform()->position() - here;
-        if (glm::length(to) > 1e-6f) transform()->set_rotation(engine::math::LookRotation(glm::normalize(to)));
-        SetAgent(false);
-        Play("Shoot");
-        engine().prefs().SetInt("EnemyShoot", kShooting);
-        if (weapons::Weapon* weapon = Weapon.get()) weapon->Launch();
-        return;
-    }
+    if (PlayerDistance < AttackRange) return Attack(*player);
+    attacking_ = false;
     SetAgent(true);
     if (!RoboStop) {
         if (engine::NavMeshAgent* a = NavAgent.get()) a->SetDestination(w->transform()->position());

@@ -5,48 +5,29 @@
 // weapon. The preference "EnemyShoot" is 10 while it attacks and 0 while it patrols. Clips:
 // "Idle" at rest, "Walk" on the way, "Shoot" in a fight ("Death" is the target's own, when it is
 // destroyed, which also switches this behaviour off and sets Dead).
-#include <vector>
-
-#include "engine/core/Behaviour.h"
-#include "engine/core/Object.h"
-
-namespace engine {
-class GameObject;
-class NavMeshAgent;
-class Transform;
-}  // namespace engine
-
-namespace weapons {
-class Weapon;
-}
+//
+// A robot given no route at all stands guard where it was put: it idles, and fights a player in
+// range like a patrolling one (without waypoints it can never be standing on one).
+#include "engine/core/Routine.h"
+#include "game/actors/WaypointPatrol.h"
 
 namespace game {
 
-class RobotMovementController : public engine::Behaviour {
+class RobotMovementController : public WaypointPatrol {
     ENGINE_TYPE(RobotMovementController)
 public:
     static constexpr float kRestSeconds = 10.0f;
 
-    std::vector<engine::Ref<engine::GameObject>> wayPoints;
-    engine::Ref<engine::Transform> thisTransform;
-    engine::Ref<engine::Transform> MyPlayer;
-    engine::Ref<weapons::Weapon> Weapon;
-    float Stop = 1.0f;
-    int wayPointIndex = 0;
-    float AttackRange = 50.0f;
-    float PlayerDistance = 0.0f;
     bool Dead = false;
-    engine::Ref<engine::NavMeshAgent> NavAgent;
     bool RoboStop = false;
 
 protected:
-    void Start() override;
     void Update() override;
 
 private:
-    engine::GameObject* WayPoint(int index) const;
     void Play(const char* clip);
     void SetAgent(bool on);
+    void Attack(engine::GameObject& player);
     engine::Routine Rest();
     engine::RoutineHandle rest_;
 };

@@ -1,0 +1,42 @@
+#pragma once
+// An enemy's health bar that hangs over it in the world: a small bar on the scene's "EnemyBars"
+// canvas (drawn under the HUD) that follows the point `offset` above its owner as the main
+// camera sees it, shrinking with distance. It hides while the owner is behind the camera or
+// farther than `farthest`, while the owner is inactive, and for good once its fill has been
+// hidden (the target was destroyed); it goes with its owner.
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Engine;
+class Image;
+}  // namespace engine
+
+namespace game {
+
+class WorldHealthBar : public engine::Behaviour {
+    ENGINE_TYPE(WorldHealthBar)
+public:
+    engine::Ref<engine::GameObject> frame;  // the bar's background on the canvas
+    engine::Ref<engine::Image> fill;        // its fill, the target's HealthBar
+    glm::vec3 offset{0.0f, 2.5f, 0.0f};
+    float farthest = 80.0f;
+    float width = 120.0f;  // canvas units, at 10 m
+
+    // Makes the bar for `owner` and returns its fill.
+    static engine::Image* Attach(engine::Engine& e, engine::GameObject* owner, glm::vec3 offset, glm::vec4 colour);
+    bool shown() const;
+
+protected:
+    void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void Show(bool on);
+};
+
+}  // namespace game

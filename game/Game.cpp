@@ -4,6 +4,8 @@
 #include "game/actors/ActorInfo.h"
 #include "game/actors/EnemyPrefabs.h"
 #include "game/actors/PlayerState.h"
+#include "game/autopilot/Autopilot.h"
+#include "game/autopilot/AutopilotDemo.h"
 #include "game/menus/CharacterCatalogue.h"
 #include "game/scenes/GameScenes.h"
 #include "game/session/LevelCatalogue.h"
@@ -36,6 +38,14 @@ engine::app::Game MakeGame() {
         prefabs::RegisterEnemies();
         if (options.level > 0) GameManager::Instance().CurrentLevel = options.level;
         if (options.robot > 0) GameManager::Instance().CurrentPlayer = options.robot;
+        // The built-in player rides along from scene to scene: at once with --autopilot, else as
+        // the main menu's demo after idle time.
+        engine::GameObject* pilot = engine.CreateGameObject("Autopilot");
+        engine.DontDestroyOnLoad(pilot);
+        if (options.autopilot)
+            pilot->AddComponent<Autopilot>()->quitWhenDecided = options.headless;
+        else
+            pilot->AddComponent<AutopilotDemo>();
     };
     g.checkOptions = [](engine::Engine& engine, const engine::app::Options& options) -> std::optional<std::string> {
         // A number past the catalogue would only fall back to level or robot 1 at run time.

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Fails when an include points up the layers: game -> plugins -> engine -> libraries, and inside
-# the game session -> actors -> ads -> menus -> scenes (a folder includes only itself and the
-# folders before it; game/Game.* may include every game folder). engine/core stays free of the
+# the game session -> actors -> ads -> menus -> scenes -> autopilot (a folder includes only itself
+# and the folders before it; game/Game.* may include every game folder). engine/core stays free of the
 # other engine folders but math and platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 game_rank() {
   case "$1" in
-    session) echo 0 ;; actors) echo 1 ;; ads) echo 2 ;; menus) echo 3 ;; scenes) echo 4 ;; *) echo 9 ;;
+    session) echo 0 ;; actors) echo 1 ;; ads) echo 2 ;; menus) echo 3 ;; scenes) echo 4 ;; autopilot) echo 5 ;; *) echo 9 ;;
   esac
 }
 

@@ -9,9 +9,10 @@ namespace {
 
 struct RecordCase {
     const char* what;
-    std::vector<std::string> args;
-    const char* script;
+    std::vector<std::string> args;  // both runs
+    const char* script;             // may be empty
     const char* seconds;
+    std::vector<std::string> played = {"--headless"};  // only the recorded run
 };
 
 TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
@@ -33,13 +34,22 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
          "9.5 axis \"Mouse X\" 0\n10 axis Vertical 0\n10.5 button FireBullets down\n11 button FireBullets up\n"
          "11.5 invoke KivDemo.TaskComplete\n",
          "13"},
+        // The built-in player's whole level, and a window's session of it (its clock steps by
+        // whole frames while it records, so the headless replay meets every input in its frame).
+        {"the autopilot's level", {"--scene", "GamePlay", "--level", "3"}, "", "300", {"--headless", "--autopilot"}},
+        {"a window's session", {"--scene", "GamePlay", "--level", "2"}, "", "7", {"--offscreen", "--autopilot"}},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
         enginetest::TempDir dir;
-        std::vector<std::string> played = {"--headless", "--script", e2e::WriteScript(dir.path(), "played.txt", c.script),
-                                           "--record", dir.file("rec.txt"), "--data-dir", dir.file("data1"),
-                                           "--state-out", dir.file("played.json"), "--seconds", c.seconds};
+        std::vector<std::string> played = c.played;
+        if (*c.script) {
+            played.push_back("--script");
+            played.push_back(e2e::WriteScript(dir.path(), "played.txt", c.script));
+        }
+        for (const std::string& a : std::vector<std::string>{"--record", dir.file("rec.txt"), "--data-dir", dir.file("data1"), "--state-out",
+                                     dir.file("played.json"), "--seconds", std::string(c.seconds)})
+            played.push_back(a);
         played.insert(played.end(), c.args.begin(), c.args.end());
         auto r = e2e::Ironfold(played);
         ASSERT_EQ(r.status, 0) << r.out;
@@ -56,10 +66,11 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
         r = e2e::Ironfold(replay);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.find("nothing to click"), std::string::npos) << r.out;
-        auto a = engine::files::ReadAll(dir.file("played.json"));
-        auto b = engine::files::ReadAll(dir.file("replay.json"));
-        ASSERT_TRUE(a && b);
-        EXPECT_EQ(*a, *b) << *recording;
+        nlohmann::json a = e2e::ReadJson(dir.file("played.json"));
+        nlohmann::json b = e2e::ReadJson(dir.file("replay.json"));
+        ASSERT_TRUE(a.is_object() && b.is_object());
+        a.erase("frameTimes");  // a window's own measurement
+        EXPECT_EQ(a.dump(2), b.dump(2)) << *recording;
         EXPECT_EQ(engine::files::ReadAll(dir.file("data1/SavedGame.json")),
                   engine::files::ReadAll(dir.file("data2/SavedGame.json")));
     }

@@ -1,0 +1,106 @@
+#pragma once
+// The built-in player (--autopilot, and the main menu's demo). It plays through the controls a
+// person has: taps on the on-screen buttons with a finger of its own, at the place the button is
+// drawn; the stick's virtual axes "Horizontal" and "Vertical"; the look axes "Mouse X" and
+// "Mouse Y"; the virtual buttons "FireBullets" and "Jump". It never moves a body nor completes an
+// objective itself. All of its input is queued for the next frame, as a device's is, so a
+// recording of an autopilot run plays back exactly.
+//
+// In the menus it taps its way into the highest unlocked level. In a level it skips the briefing,
+// confirms each tutorial message after a moment to read it, plans a path over the navigation mesh
+// to the active finish point (or, while the objective has none, to the nearest target still
+// standing) and steers the stick along it relative to the camera. It fights what is in reach:
+// the target it walks for and every enemy whose attack range it is in; it switches to the gun,
+// turns the camera onto the target and taps fire while the crosshair is on it. Stuck, it jumps
+// and plans again; stuck for long, it presses RESET. With little health and enough coins it
+// refills (not in the demo, which spends none). Each decision is logged as "autopilot: ...".
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+#include "engine/nav/NavMesh.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class CollisionController;
+class Kiv_GameController;
+class PlayerController;
+
+class Autopilot : public engine::Behaviour {
+    ENGINE_TYPE(Autopilot)
+public:
+    // The finger its taps use; a person's fingers get the lowest free ids, so they never meet it.
+    static constexpr int kFinger = 29;
+
+    bool quitWhenDecided = false;  // end the run a moment after the level's outcome is shown
+    bool demo = false;             // spends no coins
+
+    // Lets go of every control it holds (stick, look, buttons, finger).
+    void ReleaseControls();
+
+    void Update() override;
+
+protected:
+    void OnDisable() override { ReleaseControls(); }
+
+private:
+    struct Goal {
+        std::string label;        // for the log
+        glm::vec3 position{0.0f};
+        engine::Ref<engine::GameObject> object;
+        bool target = false;      // a destructible to shoot, not a place to reach
+    };
+
+    void Say(const std::string& text);
+    bool Busy() const;
+    bool Tap(const std::string& name, bool log = true);
+    bool Shown(const std::string& name) const;
+    void SetAxis(const char* axis, float value);
+    void PressButton(const std::string& button);
+
+    void Menus(const std::string& scene);
+    void Level();
+    void Outcome(Kiv_GameController& c);
+    void Play(Kiv_GameController& c, engine::GameObject& player);
+    std::optional<Goal> FindGoal(Kiv_GameController& c, const glm::vec3& from);
+    CollisionController* FindThreat(const glm::vec3& from) const;
+    void Travel(engine::GameObject& player, const Goal& goal);
+    void Engage(engine::GameObject& player, PlayerController* pc, CollisionController& target);
+    void Steer(engine::GameObject& player, glm::vec3 direction, float speed);
+    void CheckStuck(engine::GameObject& player, bool wantsToMove);
+
+    double now_ = 0;
+    double nextAction_ = 0;  // taps wait for this (a person's pace)
+    std::string scene_;
+    bool tapDown_ = false;
+    glm::vec2 tapAt_{0.0f};
+    std::vector<std::string> release_;  // buttons to let go of next frame
+    float axes_[4] = {0, 0, 0, 0};      // Horizontal, Vertical, Mouse X, Mouse Y as last sent
+
+    // the level
+    bool decidedSaid_ = false;
+    double decidedAt_ = 0;
+    double tutorialSeen_ = -1;
+    std::string goalLabel_;
+    engine::NavMeshPath path_;
+    size_t corner_ = 0;
+    double replanAt_ = 0;
+    glm::vec3 plannedTo_{0.0f};
+    engine::Ref<engine::GameObject> fighting_;
+    double fightSince_ = 0;
+    double nextShot_ = 0;
+    double stuckCheckAt_ = 0;
+    glm::vec3 stuckFrom_{0.0f};
+    int stuck_ = 0;
+    double refillAt_ = 0;
+};
+
+}  // namespace game

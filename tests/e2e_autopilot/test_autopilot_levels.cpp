@@ -1,0 +1,84 @@
+// Every level can be won by playing it: the autopilot, with only the controls a person has, wins
+// each one headless before its time runs out, and the win unlocks the next level.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "game/session/Kiv_SaveLoad.h"
+#include "game/session/LevelCatalogue.h"
+#include "game/session/SaveData.h"
+#include "game/session/SaveDataJson.h"
+#include "tests/support/QuietEngine.h"
+#include "tests/support/TempDir.h"
+#include "Run.h"
+
+namespace {
+
+constexpr int kLevels = 15;
+// The win panel comes 1.5 s after the win and the game freezes 1 s later; the autopilot ends
+// the run 2.5 s of real time after the win.
+constexpr double kAfterTheWin = 2.5;
+// A level without a countdown is still expected to be won in this much play.
+constexpr double kUntimedLimit = 600;
+
+game::LevelCatalogue::Level LevelEntry(int level) {
+    auto e = enginetest::QuietEngine();
+    e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+    game::LevelCatalogue catalogue = game::LevelCatalogue::Load(*e);
+    EXPECT_EQ(catalogue.levels.size(), static_cast<size_t>(kLevels));
+    return catalogue.levels.at(static_cast<size_t>(level - 1));
+}
+
+// A progress file in which `level` is the highest unlocked one, stamped as the game stamps it.
+void WriteProgress(const std::string& dataDir, int level) {
+    game::SaveData d;
+    d.Level = level;
+    game::SaveData copy(d.Level, d.Coins, d.Sound, d.LeaderPoints, d.GDPR);
+    d.hashOfSaveData = game::Kiv_SaveLoad::HashGenerator(game::WriteSaveDataJson(copy));
+    std::filesystem::create_directories(dataDir);
+    std::ofstream(dataDir + "/SavedGame.json") << game::WriteSaveDataJson(d);
+}
+
+// What the autopilot said, for the failure message.
+std::string AutopilotLines(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, said;
+    while (std::getline(in, line))
+        if (line.find("autopilot") != std::string::npos || line.rfind("error:", 0) == 0) said += line + "\n";
+    return said;
+}
+
+class AutopilotLevel : public ::testing::TestWithParam<int> {};
+
+TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
+    const int level = GetParam();
+    const game::LevelCatalogue::Level entry = LevelEntry(level);
+    const double limit = entry.isTimeBased ? entry.minutes * 60.0 + entry.seconds : kUntimedLimit;
+    enginetest::TempDir dir;
+    WriteProgress(dir.file("data"), level);
+    // Past the limit, so a level the autopilot cannot win ends as a loss on time, not a cut-off.
+    auto r = e2e::Ironfold({"--headless", "--autopilot", "--scene", "GamePlay", "--level", std::to_string(level),
+                            "--robot", std::to_string(1 + (level - 1) % 3), "--data-dir", dir.file("data"),
+                            "--state-out", dir.file("state.json"), "--seconds",
+                            std::to_string(limit + kAfterTheWin + 30)});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string said = AutopilotLines(r.out);
+    const nlohmann::json state = e2e::ReadJson(dir.file("state.json"));
+    ASSERT_TRUE(state.is_object()) << r.out;
+    ASSERT_EQ(state["session"]["Objectives"], 0)
+        << "level " << level << " (" << entry.name << ") was not won; the autopilot said:\n" << said;
+    EXPECT_TRUE(state["session"]["GameStatus"].is_null()) << said;
+    EXPECT_NE(said.find("autopilot: level " + std::to_string(level) + " won"), std::string::npos) << said;
+    // Game time stops one second after the panel; what remains is the time the win took.
+    const double played = state["time"].get<double>() - 2.5;
+    EXPECT_LT(played, limit) << said;
+    EXPECT_EQ(e2e::ReadJson(dir.file("data/SavedGame.json"))["Level"], level + 1) << said;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevel, ::testing::Range(1, kLevels + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+
+}  // namespace

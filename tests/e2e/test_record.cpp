@@ -37,7 +37,7 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
         // The built-in player's whole level, and a window's session of it (its clock steps by
         // whole frames while it records, so the headless replay meets every input in its frame).
         {"the autopilot's level", {"--scene", "GamePlay", "--level", "3"}, "", "300", {"--headless", "--autopilot"}},
-        {"a window's session", {"--scene", "GamePlay", "--level", "2"}, "", "7", {"--offscreen", "--autopilot"}},
+        {"a window's session", {"--scene", "GamePlay", "--level", "2"}, "", "5.5", {"--offscreen", "--autopilot"}},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
+#include "game/actors/ActorInfo.h"
 #include "game/actors/CarMovementController.h"
 #include "game/actors/CollisionController.h"
 #include "game/actors/FlyingCarMovementController.h"
@@ -75,6 +76,12 @@ float AttackRangeOf(engine::GameObject& g) {
     if (auto* c = g.GetComponent<CarMovementController>()) return c->AttackRange;
     if (auto* f = g.GetComponent<FlyingCarMovementController>()) return f->AttackRange;
     return 0.0f;
+}
+
+// What the level calls an actor (an enemy robot's object is always named "Robot").
+std::string NameOf(engine::GameObject& g) {
+    if (auto* info = g.GetComponent<ActorInfo>(); info && !info->label.empty()) return info->label;
+    return g.name;
 }
 
 std::string Metres(float m) { return std::to_string(static_cast<int>(std::lround(m))) + " m"; }
@@ -279,7 +286,7 @@ std::optional<Autopilot::Goal> Autopilot::FindGoal(Kiv_GameController& c, const 
     });
     if (!best) return std::nullopt;
     engine::GameObject* g = best->gameObject();
-    return Goal{"target " + g->name, g->transform()->position(), g, true};
+    return Goal{"target " + NameOf(*g), g->transform()->position(), g, true};
 }
 
 CollisionController* Autopilot::FindThreat(const glm::vec3& from) const {
@@ -427,7 +434,7 @@ void Autopilot::Engage(engine::GameObject& player, PlayerController* pc, Collisi
     if (fighting_.get() != &t) {
         fighting_ = &t;
         fightSince_ = now_;
-        Say("shooting at " + t.name + " (" + Metres(glm::length(t.transform()->position() - player.transform()->position())) +
+        Say("shooting at " + NameOf(t) + " (" + Metres(glm::length(t.transform()->position() - player.transform()->position())) +
             ")");
     }
     SetAxis("Horizontal", 0.0f);

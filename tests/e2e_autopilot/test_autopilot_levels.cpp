@@ -82,3 +82,34 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevel, ::testing::Range(1, kLevels
                          [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
+
+namespace {
+
+// Left alone in the main menu, the game plays itself; a person's first key or touch ends the
+// demo back in the menu, and the progress the demo made (a won level, its coins, the consent it
+// tapped through) is taken back.
+TEST(AutopilotDemo, StartsAfterAMinuteIdlePlaysAndAPersonTakesOverWithNothingKept) {
+    const std::pair<const char*, const char*> people[] = {
+        {"a key", "110 key Space down\n110.1 key Space up\n"},
+        {"a finger", "110 touch 0 300 500 down\n110.1 touch 0 300 500 up\n"},
+    };
+    for (auto [who, script] : people) {
+        SCOPED_TRACE(who);
+        enginetest::TempDir dir;
+        auto r = e2e::Ironfold({"--headless", "--scene", "MainMenu", "--data-dir", dir.file("data"), "--seconds", "115",
+                                "--script", e2e::WriteScript(dir.path(), "person.txt", script), "--state-out",
+                                dir.file("state.json")});
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string said = AutopilotLines(r.out);
+        EXPECT_NE(said.find("the demo starts after 60 s"), std::string::npos) << said;
+        EXPECT_NE(said.find("autopilot: level 1 won"), std::string::npos) << said;
+        EXPECT_NE(said.find("a person took over"), std::string::npos) << said;
+        EXPECT_EQ(e2e::ReadJson(dir.file("state.json"))["scene"], "MainMenu");
+        const nlohmann::json progress = e2e::ReadJson(dir.file("data/SavedGame.json"));
+        EXPECT_EQ(progress["Level"], 1);
+        EXPECT_EQ(progress["Coins"], 0);
+        EXPECT_EQ(progress["GDPR"], false);
+    }
+}
+
+}  // namespace

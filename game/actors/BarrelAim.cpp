@@ -4,12 +4,13 @@
 #include <cmath>
 
 #include "engine/core/Engine.h"
+#include "game/actors/PlayerLookup.h"
 #include "engine/math/Euler.h"
 
 namespace game {
 
 void BarrelAim::LateUpdate() {
-    engine::GameObject* player = engine().FindWithTag("Player");
+    engine::GameObject* player = FindPlayer(engine());
     engine::Transform* t = transform();
     if (!player || !t->parent()) return;
     const glm::vec3 aim = player->transform()->position() + glm::vec3(0.0f, chest, 0.0f);

@@ -1,6 +1,7 @@
 #include "game/actors/FlyingCarMovementController.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/PlayerLookup.h"
 #include "engine/math/Euler.h"
 #include "plugins/weapons/Weapon.h"
 
@@ -27,7 +28,7 @@ void FlyingCarMovementController::Start() {
 }
 
 void FlyingCarMovementController::Update() {
-    engine::GameObject* player = engine().FindWithTag("Player");
+    engine::GameObject* player = FindPlayer(engine());
     if (!player) return;
     MyPlayer = player->transform();
     PlayerDistance = glm::distance(transform()->position(), player->transform()->position());

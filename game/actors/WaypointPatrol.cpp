@@ -1,6 +1,7 @@
 #include "game/actors/WaypointPatrol.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/PlayerLookup.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "plugins/weapons/Weapon.h"
 
@@ -21,7 +22,7 @@ void WaypointPatrol::Start() {
 }
 
 engine::GameObject* WaypointPatrol::FindPlayer() {
-    engine::GameObject* player = engine().FindWithTag("Player");
+    engine::GameObject* player = game::FindPlayer(engine());
     if (!player) return nullptr;
     MyPlayer = player->transform();
     PlayerDistance = glm::distance(transform()->position(), player->transform()->position());

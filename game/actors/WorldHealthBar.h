@@ -3,7 +3,8 @@
 // canvas (drawn under the HUD) that follows the point `offset` above its owner as the main
 // camera sees it, shrinking with distance. It hides while the owner is behind the camera or
 // farther than `farthest`, while the owner is inactive, and for good once its fill has been
-// hidden (the target was destroyed); it goes with its owner.
+// hidden (the target was destroyed); it goes with its owner. The canvas places every bar of the
+// scene in one pass after everything has moved, looking up the camera once a frame.
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class Camera;
 class Engine;
 class Image;
 }  // namespace engine
@@ -29,9 +31,10 @@ public:
     // Makes the bar for `owner` and returns its fill.
     static engine::Image* Attach(engine::Engine& e, engine::GameObject* owner, glm::vec3 offset, glm::vec4 colour);
     bool shown() const;
+    // Puts the bar where `cam` sees its owner (canvas units are `scale` pixels).
+    void Place(engine::Camera* cam, float scale);
 
 protected:
-    void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
 

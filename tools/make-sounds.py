@@ -200,6 +200,29 @@ def explosion(rng):
     return fade_edges(normalise(mix(blast, rumble, boom, crackle, gains=[1.0, 1.4, 0.8, 0.25])))
 
 
+def effects_impact(rng):
+    # A bullet striking metal or stone: a bright tick, a short ring and a little grit.
+    tick = envelope(highpass(noise(0.3, rng), 3000), 0.0003, 0.008)
+    ring = envelope(mix(tone(2350, 0.3), tone(3410, 0.3), tone(1720, 0.3)), 0.0005, 0.045)
+    grit = envelope(lowpass(noise(0.3, rng), 1800), 0.001, 0.03)
+    return fade_edges(normalise(mix(tick, ring, grit, gains=[1.0, 0.35, 0.5])))
+
+
+def effects_fire(rng):
+    # A wreck burning: a low roar with crackles scattered over it; loops without a seam.
+    seconds = 3.0
+    n = int(seconds * RATE)
+    roar = lowpass(noise(seconds, rng), 320)
+    flutter = [0.75 + 0.25 * math.sin(2 * math.pi * 1.0 * i / RATE) for i in range(n)]  # whole cycles
+    roar = [x * f for x, f in zip(roar, flutter)]
+    crackle = [0.0] * n
+    for _ in range(70):
+        at = rng.uniform(0.0, seconds)
+        pop = envelope(highpass(noise(0.015, rng), 1500), 0.0003, 0.003)
+        place(crackle, [x * rng.uniform(0.3, 1.0) for x in pop], at)
+    return normalise(mix(roar, crackle, gains=[1.6, 0.6]), peak=0.7)
+
+
 def transform(rng):
     servo = envelope(sweep(180, 520, 0.5, "saw"), 0.02, 0.6, 0.4, 0.05)
     servo = lowpass(servo, 1800)
@@ -331,6 +354,8 @@ SOUNDS = {
     "enemy_shot": enemy_shot,
     "missile_launch": missile_launch,
     "explosion": explosion,
+    "effects_impact": effects_impact,
+    "effects_fire": effects_fire,
     "transform": transform,
     "coin": coin,
     "level_complete": level_complete,

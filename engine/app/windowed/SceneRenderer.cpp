@@ -27,6 +27,19 @@ constexpr int kMaxPointLights = 4;
 constexpr float kFineDetailPixels = 120.0f;
 constexpr float kMediumDetailPixels = 40.0f;
 
+// Distance fog as Fog::Visibility computes it, shared by the fragment shaders that take it.
+const char* kFogFunctions = R"(
+uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;   // start, end, density
+float FogVisibility(float d) {
+    if (uFogMode == 1) return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
+    if (uFogMode == 2) return exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float x = uFogParams.z * d; return exp(-x * x); }
+    return 1.0;
+}
+)";
+
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -70,16 +83,7 @@ uniform int uPointCount;
 uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // rgb, cos of the spot's half angle (or -2 for a point light)
 uniform vec3 uPointDir[4];
-uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;   // start, end, density
 layout(location = 0) out vec4 oColor;
-float FogVisibility(float d) {
-    if (uFogMode == 1) return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
-    if (uFogMode == 2) return exp(-uFogParams.z * d);
-    if (uFogMode == 3) { float x = uFogParams.z * d; return exp(-x * x); }
-    return 1.0;
-}
 vec4 Fogged(vec4 c) {
     return vec4(mix(uFogColor, c.rgb, FogVisibility(length(vWorld - uCameraPos))), c.a);
 }
@@ -214,18 +218,12 @@ in vec2 vCorner;
 in vec4 vColor;
 in float vDistance;
 uniform int uAdditive;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
 layout(location = 0) out vec4 oColor;
 void main() {
     float r = length(vCorner);
     // Glowing particles have a hot core; covering ones a soft, even puff.
     float a = uAdditive != 0 ? smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r)) : smoothstep(1.0, 0.35, r);
-    float v = 1.0;
-    if (uFogMode == 1) v = uFogParams.y > uFogParams.x ? clamp((uFogParams.y - vDistance) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (vDistance < uFogParams.x ? 1.0 : 0.0);
-    else if (uFogMode == 2) v = exp(-uFogParams.z * vDistance);
-    else if (uFogMode == 3) { float x = uFogParams.z * vDistance; v = exp(-x * x); }
+    float v = FogVisibility(vDistance);
     if (uAdditive != 0) oColor = vec4(vColor.rgb * v, vColor.a * a);
     else oColor = vec4(mix(uFogColor, vColor.rgb, v), vColor.a * a);
 }
@@ -309,9 +307,10 @@ SceneRenderer::SceneRenderer(Engine& engine, TextureCache& textures) : engine_(e
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(bool gles, std::string* error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, gles, error)) return false;
+    const std::string fog = kFogFunctions;
+    if (!lit_.Build(kLitVertex, (fog + kLitFragment).c_str(), gles, error)) return false;
     if (!sky_.Build(kSkyVertex, kSkyFragment, gles, error)) return false;
-    if (!particles_.Build(kParticleVertex, kParticleFragment, gles, error)) return false;
+    if (!particles_.Build(kParticleVertex, (fog + kParticleFragment).c_str(), gles, error)) return false;
     lit_.Use();
     glUniform1i(lit_.Uniform("uTexture"), 0);
     sky_.Use();

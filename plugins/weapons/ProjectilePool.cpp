@@ -13,6 +13,8 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "plugins/effects/Effects.h"
+#include "plugins/effects/TracerStreak.h"
 
 namespace weapons {
 
@@ -22,6 +24,9 @@ namespace {
 constexpr int kMaxPassThrough = 4;
 constexpr float kResumeGap = 1e-3f;
 constexpr float kSkin = 0.05f;
+// The impact burst and blast radius that show the scene effects at scale 1.
+constexpr float kStandardImpactSize = 0.3f;
+constexpr float kStandardBlastRadius = 5.0f;
 }  // namespace
 
 ProjectilePool& ProjectilePool::For(engine::Engine& engine) {
@@ -41,6 +46,11 @@ void ProjectilePool::Awake() {
         ps->loop = false;
         ps->rateOverTime = 0.0f;
         ps->maxParticles = 64;
+        // Sparks: thrown hard, slowed by the air, falling, shrinking as they cool.
+        ps->gravityModifier = 0.8f;
+        ps->drag = 1.0f;
+        ps->startSpeedRandomness = 0.6f;
+        ps->sizeOverLifetime = {1.0f, 0.4f};
         // Grown to full size once, so no burst needs more room later.
         ps->Emit(ps->maxParticles);
         ps->Clear(false);
@@ -65,6 +75,7 @@ Projectile* ProjectilePool::Create() {
     filter->shape = engine::MeshShape::Sphere;
     auto* renderer = g->AddComponent<engine::MeshRenderer>();
     renderer->sharedMaterials.resize(1);
+    g->AddComponent<effects::TracerStreak>();
     auto* p = g->AddComponent<Projectile>();
     p->filter_ = filter;
     p->renderer_ = renderer;
@@ -191,12 +202,16 @@ void ProjectilePool::Hit(Projectile& p, engine::Collider& other, const glm::vec3
     const ProjectileTemplate& s = *keep;
     if (!s.explosive) engine().SendMessage(other.gameObject(), "DamageGot", engine::Value(s.damage));
     Burst(s.impactEffect, point, normal);
+    if (!s.explosive && s.impactEffect.enabled && s.impactEffect.count > 0)
+        effects::Effects::For(engine()).Impact(point, normal, s.impactEffect.size / kStandardImpactSize);
     if (s.explosive) Explode(p, point);
 }
 
 void ProjectilePool::Explode(Projectile& p, const glm::vec3& centre) {
     const ProjectileTemplate& s = *p.settings_;
     Burst(s.explosionEffect, centre, glm::vec3(0, 1, 0));
+    if (s.explosionEffect.enabled)
+        effects::Effects::For(engine()).Explosion(centre, s.explosionRadius / kStandardBlastRadius);
     auto& physics = engine().service<engine::Physics>();
     physics.OverlapSphere(centre, s.explosionRadius, overlap_);
     // Handlers may switch colliders off or destroy objects: hold each by reference.

@@ -6,9 +6,15 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
+#include "plugins/effects/Effects.h"
 #include "plugins/weapons/ProjectilePool.h"
 
 namespace weapons {
+
+namespace {
+// The size of the standard muzzle burst, which shows the effects' flash at scale 1.
+constexpr float kStandardFlashSize = 0.35f;
+}  // namespace
 
 void WeaponLauncher::Start() {
     rng_.seed(seed);
@@ -44,6 +50,9 @@ bool WeaponLauncher::Shoot() {
     ProjectilePool& pool = ProjectilePool::For(engine());
     for (int i = 0; i < std::max(1, bulletsPerShot); ++i) pool.Spawn(projectile, position, Spread(forward));
     pool.Burst(muzzleFlash, position, forward);
+    // The flash of light itself; a launcher without a sound source of its own is heard through it.
+    if (muzzleFlash.enabled && muzzleFlash.count > 0)
+        effects::Effects::For(engine()).MuzzleFlash(position, forward, muzzleFlash.size / kStandardFlashSize, !sound);
     if (engine::AudioSource* s = sound.get()) {
         if (shotClip)
             s->PlayOneShot(shotClip);

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "WeaponsTestKit.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/ParticleSystem.h"
+#include "plugins/effects/Effects.h"
+#include "plugins/effects/TracerStreak.h"
 
 namespace {
 
@@ -164,6 +167,45 @@ TEST(ProjectilePool, ReusesItsProjectilesOnceWarm) {
     EXPECT_EQ(gun->shotsFired(), 20);
     EXPECT_EQ(w.pool().createdCount(), 4);
     EXPECT_EQ(w.pool().shotsFired(), 20);
+}
+
+TEST(ProjectilePool, ShotsShowTheScenesFlashImpactAndBlastAndFlyAsStreaks) {
+    struct Case {
+        const char* name;
+        bool explosive;
+        bool effectsOn;
+        int flashes, impacts, explosions;
+    };
+    const Case cases[] = {
+        {"bullet", false, true, 1, 1, 0},
+        {"shell", true, true, 1, 0, 1},
+        {"effects switched off", true, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        weaponstest::World w;
+        w.Target("Wall", {0, 1, 12}, "Untagged", 0.0f, {20, 20, 1});
+        WeaponLauncher* gun = w.Launcher("Gun", {0, 1, 0});
+        gun->projectile->explosive = c.explosive;
+        gun->muzzleFlash.enabled = gun->projectile->impactEffect.enabled = gun->projectile->explosionEffect.enabled =
+            c.effectsOn;
+        w.Frames(1);
+        ASSERT_TRUE(gun->Shoot());
+        auto& fx = effects::Effects::For(*w.e);
+        EXPECT_EQ(fx.activeCount(effects::EffectKind::MuzzleFlash), c.flashes);
+        // In flight at 60 m/s the bullet is drawn 2.4 m long, as wide as it was made.
+        w.Frames(3);
+        ASSERT_EQ(w.pool().liveCount(), 1);
+        engine::GameObject* bullet = w.pool().live().front()->gameObject();
+        auto* streak = bullet->GetComponent<effects::TracerStreak>();
+        ASSERT_NE(streak, nullptr);
+        EXPECT_NEAR(streak->length(), 2.4f, 1e-3f);
+        EXPECT_NEAR(bullet->GetComponent<engine::MeshFilter>()->size.x, 2 * gun->projectile->radius, 1e-6f);
+        w.e->Advance(0.2);
+        EXPECT_EQ(w.pool().liveCount(), 0);
+        EXPECT_EQ(fx.activeCount(effects::EffectKind::Impact), c.impacts);
+        EXPECT_EQ(fx.activeCount(effects::EffectKind::Explosion), c.explosions);
+    }
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "game/Game.h"
+#include "plugins/effects/Effects.h"
 
 namespace {
 
@@ -167,6 +168,42 @@ void Models500OneDrawEach(benchmark::State& state) {
     Measure(state, "models_500_unbatched", *e);
 }
 BENCHMARK(Models500OneDrawEach)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The 500 models under a clouded, starry sky in fog, in the thick of a fight: four explosions
+// going off in turn, six burning wrecks and a stream of bullet impacts, every frame.
+class Barrage : public engine::Behaviour {
+    ENGINE_TYPE(Barrage)
+public:
+    void Update() override {
+        auto& fx = effects::Effects::For(engine());
+        const int f = engine().time().frameCount();
+        if (f % 20 == 0) fx.Explosion({float((f / 20) % 5 - 2) * 8.0f, 1.0f, 15.0f}, 1.0f, false);
+        for (int i = 0; i < 3; ++i) fx.Impact({float((f * 3 + i) % 25 - 12) * 2.5f, 1.5f, 10.0f}, {0, 0, -1}, 1.0f, false);
+        fx.MuzzleFlash({float(f % 25 - 12) * 2.5f, 1.5f, -4.0f}, {0, 0, 1}, 1.0f, false);
+    }
+};
+
+void EffectsFrame(benchmark::State& state) {
+    if (!OpenWindow()) return state.SkipWithError("no GL context");
+    auto e = MakeEngine();
+    BuildModels(*e, false);
+    auto& world = e->service<engine::RenderWorld>();
+    engine::SkyLook look;
+    look.clouds = 0.5f;
+    look.stars = 0.5f;
+    world.skybox = engine::MakeSkyMaterial(look);
+    world.fog = engine::Fog::Linear({0.6f, 0.62f, 0.66f}, 20.0f, 120.0f);
+    auto& fx = effects::Effects::For(*e);
+    fx.Prewarm();
+    for (int i = 0; i < 6; ++i) {
+        engine::GameObject* wreck = e->CreateGameObject("Wreck");
+        wreck->transform()->set_position({float(i - 3) * 6.0f, 0.5f, 25.0f});
+        fx.Smoke(wreck);
+    }
+    e->CreateGameObject("Barrage")->AddComponent<Barrage>();
+    Measure(state, "effects_fight", *e);
+}
+BENCHMARK(EffectsFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -84,8 +84,11 @@ uniform vec4 uPointPos[4];    // xyz, range
 uniform vec4 uPointColor[4];  // rgb, cos of the spot's half angle (or -2 for a point light)
 uniform vec3 uPointDir[4];
 layout(location = 0) out vec4 oColor;
+uniform int uAdditive;
 vec4 Fogged(vec4 c) {
-    return vec4(mix(uFogColor, c.rgb, FogVisibility(length(vWorld - uCameraPos))), c.a);
+    float v = FogVisibility(length(vWorld - uCameraPos));
+    // What adds light fades to nothing in fog; what covers takes the fog's colour.
+    return uAdditive != 0 ? vec4(c.rgb * v, c.a) : vec4(mix(uFogColor, c.rgb, v), c.a);
 }
 void main() {
     vec4 base = uColor * texture(uTexture, vUv);
@@ -465,6 +468,7 @@ void SceneRenderer::SetMaterial(const Material& m, bool transparent) {
     const glm::vec4 emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : glm::vec4(0.0f);
     glUniform3f(lit_.Uniform("uEmission"), emission.r, emission.g, emission.b);
     glUniform1i(lit_.Uniform("uLit"), IsUnlit(m) ? 0 : 1);
+    glUniform1i(lit_.Uniform("uAdditive"), transparent && IsAdditive(m) ? 1 : 0);
     glUniform1f(lit_.Uniform("uGloss"),
                 m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.3f);
     glUniform4f(lit_.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,

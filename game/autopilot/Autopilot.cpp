@@ -28,6 +28,7 @@
 #include "game/session/Kiv_SaveLoad.h"
 #include "game/session/SaveData.h"
 #include "plugins/character/Health.h"
+#include "plugins/vehicle/CarController.h"
 
 namespace game {
 
@@ -45,6 +46,9 @@ constexpr int kStuckJumps = 4;           // then RESET
 constexpr float kRefillBelow = 35.0f;
 constexpr int kRefillPrice = 1000;
 constexpr double kOutcomeWait = 2.5;
+constexpr float kFoldFor = 70.0f;        // a way at least this long is driven
+constexpr float kUnfoldFor = 25.0f;      // an enemy this close is fought on foot
+constexpr double kFoldRest = 10.0;       // on foot at least this long after leaving the car
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -321,6 +325,22 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
 
     std::optional<Goal> goal = FindGoal(c, pos);
     CollisionController* threat = FindThreat(pos);
+    if (player.GetComponent<vehicle::CarController>()) {
+        const bool close = threat && glm::length(threat->gameObject()->transform()->position() - pos) <= kUnfoldFor;
+        const bool targetNear = goal && goal->target && glm::length(goal->position - pos) <= kEngageTarget;
+        if (close || targetNear || !goal) {
+            SetAxis("Horizontal", 0.0f);
+            SetAxis("Vertical", 0.0f);
+            if (!Busy() && Shown("RobotBtn")) {
+                Say(close || targetNear ? "unfolding to fight" : "unfolding");
+                Tap("RobotBtn", false);
+                foldAt_ = now_ + kFoldRest;
+            }
+            return;
+        }
+        Drive(player, *goal);
+        return;
+    }
     CollisionController* target = threat;
     if (!target && goal && goal->target) {
         auto* t = goal->object.get() ? goal->object->GetComponent<CollisionController>() : nullptr;
@@ -352,40 +372,100 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
     Travel(player, *goal);
 }
 
-void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
-    const glm::vec3 pos = player.transform()->position();
+void Autopilot::Plan(const glm::vec3& pos, const Goal& goal) {
     auto& nav = engine().service<engine::Navigation>();
     const bool newGoal = goal.label != goalLabel_;
-    if (newGoal || now_ >= replanAt_ || glm::length(goal.position - plannedTo_) > 1.0f || corner_ >= path_.corners.size()) {
-        engine::NavMeshPath path;
-        glm::vec3 to = goal.position;
-        engine::NavMeshHit onMesh;
-        if (nav.SamplePosition(to, onMesh, 12.0f)) to = onMesh.position;
-        if (nav.CalculatePath(pos, to, path) && path.status != engine::NavMeshPathStatus::Invalid) {
-            path_ = std::move(path);
-        } else {
-            path_ = {};
-            path_.corners = {pos, goal.position};  // no mesh: straight at it
-        }
-        corner_ = 0;
-        plannedTo_ = goal.position;
-        replanAt_ = now_ + kReplanEvery;
-        if (newGoal) {
-            goalLabel_ = goal.label;
-            Say("heading for " + goal.label + " (" + Metres(path_.Length()) + ")");
-            stuck_ = 0;
-            stuckFrom_ = pos;
-            stuckCheckAt_ = now_ + kStuckEvery;
-        }
+    if (!newGoal && now_ < replanAt_ && glm::length(goal.position - plannedTo_) <= 1.0f && corner_ < path_.corners.size())
+        return;
+    engine::NavMeshPath path;
+    glm::vec3 to = goal.position;
+    engine::NavMeshHit onMesh;
+    if (nav.SamplePosition(to, onMesh, 12.0f)) to = onMesh.position;
+    if (nav.CalculatePath(pos, to, path) && path.status != engine::NavMeshPathStatus::Invalid) {
+        path_ = std::move(path);
+    } else {
+        path_ = {};
+        path_.corners = {pos, goal.position};  // no mesh: straight at it
     }
+    corner_ = 0;
+    plannedTo_ = goal.position;
+    replanAt_ = now_ + kReplanEvery;
+    if (newGoal) {
+        goalLabel_ = goal.label;
+        Say("heading for " + goal.label + " (" + Metres(path_.Length()) + ")");
+        stuck_ = 0;
+        stuckFrom_ = pos;
+        stuckCheckAt_ = now_ + kStuckEvery;
+    }
+}
+
+// The way still to go along the planned path.
+float Autopilot::Remaining(const glm::vec3& from) const {
+    float total = 0.0f;
+    glm::vec3 at = from;
+    for (size_t i = corner_; i < path_.corners.size(); ++i) {
+        total += glm::length(Flat(path_.corners[i] - at));
+        at = path_.corners[i];
+    }
+    return total;
+}
+
+void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
+    const glm::vec3 pos = player.transform()->position();
+    Plan(pos, goal);
     while (corner_ < path_.corners.size() && glm::length(Flat(path_.corners[corner_] - pos)) < kCornerReached &&
            corner_ + 1 < path_.corners.size())
         ++corner_;
+    if (now_ >= foldAt_ && !Busy() && Remaining(pos) >= kFoldFor && Shown("TransformBtn")) {
+        SetAxis("Horizontal", 0.0f);
+        SetAxis("Vertical", 0.0f);
+        Say("folding into the car for the " + Metres(Remaining(pos)) + " to " + goal.label);
+        Tap("TransformBtn", false);
+        return;
+    }
     glm::vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : goal.position;
     // The last corner is the goal's foot: walk on into the finish point's volume.
     if (corner_ + 1 >= path_.corners.size()) next = goal.position;
     Steer(player, Flat(next - pos), 1.0f);
     CheckStuck(player, true);
+}
+
+// Driving: the stick sideways steers towards the next corner, forward is the throttle.
+void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
+    const glm::vec3 pos = car.transform()->position();
+    Plan(pos, goal);
+    constexpr float kCarCorner = 4.0f;
+    while (corner_ + 1 < path_.corners.size() && glm::length(Flat(path_.corners[corner_] - pos)) < kCarCorner) ++corner_;
+    glm::vec3 next = corner_ + 1 >= path_.corners.size() ? goal.position : path_.corners[corner_];
+    glm::vec3 to = Flat(next - pos);
+    glm::vec3 forward = Flat(car.transform()->forward());
+    if (glm::length(to) < 1e-3f || glm::length(forward) < 1e-3f) return;
+    to = glm::normalize(to);
+    forward = glm::normalize(forward);
+    const glm::vec3 right{forward.z, 0.0f, -forward.x};
+    const float angle = glm::degrees(std::atan2(glm::dot(to, right), glm::dot(to, forward)));
+    auto q = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+    if (now_ < reverseUntil_) {
+        SetAxis("Horizontal", angle > 0 ? -1.0f : 1.0f);
+        SetAxis("Vertical", -1.0f);
+        return;
+    }
+    SetAxis("Horizontal", q(std::clamp(angle / 25.0f, -1.0f, 1.0f)));
+    const float turn = std::abs(angle);
+    const float speed = car.GetComponent<vehicle::CarController>()->speed();
+    float throttle = turn > 70.0f ? 0.35f : 1.0f;
+    if (speed > 12.0f && turn > 30.0f) throttle = -0.5f;  // brake into a sharp corner
+    SetAxis("Vertical", q(throttle));
+    if (now_ >= stuckCheckAt_) {
+        const bool moved = glm::length(Flat(pos - stuckFrom_)) >= kStuckMoved;
+        stuckFrom_ = pos;
+        stuckCheckAt_ = now_ + kStuckEvery;
+        if (!moved) {
+            Say("the car is stuck; backing out");
+            reverseUntil_ = now_ + 1.5;
+            replanAt_ = now_;
+        }
+    }
 }
 
 void Autopilot::Steer(engine::GameObject& player, glm::vec3 direction, float speed) {

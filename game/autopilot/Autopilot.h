@@ -12,8 +12,11 @@
 // standing) and steers the stick along it relative to the camera. It fights what is in reach:
 // the target it walks for and every enemy whose attack range it is in; it switches to the gun,
 // turns the camera onto the target and taps fire while the crosshair is on it. Stuck, it jumps
-// and plans again; stuck for long, it presses RESET. With little health and enough coins it
-// refills (not in the demo, which spends none). Each decision is logged as "autopilot: ...".
+// and plans again; stuck for long, it presses RESET. For a long way with nobody to fight it folds
+// into the car (the CAR button) and drives: stick sideways to steer towards the next corner of
+// the path, stick forward as the throttle, backing out when stuck; it unfolds (ROBOT) to fight.
+// With little health and enough coins it refills (not in the demo, which spends none). Each
+// decision is logged as "autopilot: ...".
 #include <optional>
 #include <string>
 #include <vector>
@@ -72,7 +75,10 @@ private:
     void Play(Kiv_GameController& c, engine::GameObject& player);
     std::optional<Goal> FindGoal(Kiv_GameController& c, const glm::vec3& from);
     CollisionController* FindThreat(const glm::vec3& from) const;
+    void Plan(const glm::vec3& from, const Goal& goal);
+    float Remaining(const glm::vec3& from) const;
     void Travel(engine::GameObject& player, const Goal& goal);
+    void Drive(engine::GameObject& car, const Goal& goal);
     void Engage(engine::GameObject& player, PlayerController* pc, CollisionController& target);
     void Steer(engine::GameObject& player, glm::vec3 direction, float speed);
     void CheckStuck(engine::GameObject& player, bool wantsToMove);
@@ -101,6 +107,8 @@ private:
     glm::vec3 stuckFrom_{0.0f};
     int stuck_ = 0;
     double refillAt_ = 0;
+    double foldAt_ = 0;       // no folding before this (just out of the car)
+    double reverseUntil_ = 0;  // backing the car out of where it is stuck
 };
 
 }  // namespace game

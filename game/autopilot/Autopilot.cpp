@@ -42,7 +42,7 @@ constexpr float kEngageTarget = 18.0f;   // a target it walks for is shot from t
 constexpr float kEnemyReach = 45.0f;     // an enemy further off is not worth turning for
 constexpr double kStuckEvery = 2.5;
 constexpr float kStuckMoved = 0.8f;
-constexpr int kStuckJumps = 4;           // then RESET
+constexpr int kStuckJumps = 5;           // checks running; then RESET
 constexpr float kRefillBelow = 35.0f;
 constexpr int kRefillPrice = 1000;
 constexpr double kOutcomeWait = 2.5;
@@ -325,7 +325,14 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
 
     std::optional<Goal> goal = FindGoal(c, pos);
     CollisionController* threat = FindThreat(pos);
-    if (player.GetComponent<vehicle::CarController>()) {
+    const bool inCar = player.GetComponent<vehicle::CarController>() != nullptr;
+    if (inCar != inCar_) {
+        inCar_ = inCar;
+        stuck_ = 0;
+        stuckFrom_ = pos;
+        stuckCheckAt_ = now_ + kStuckEvery;
+    }
+    if (inCar) {
         const bool close = threat && glm::length(threat->gameObject()->transform()->position() - pos) <= kUnfoldFor;
         const bool targetNear = goal && goal->target && glm::length(goal->position - pos) <= kEngageTarget;
         if (close || targetNear || !goal) {
@@ -497,7 +504,8 @@ void Autopilot::CheckStuck(engine::GameObject& player, bool wantsToMove) {
         stuck_ = 0;
         return;
     }
-    ++stuck_;
+    // Once may be a turn on the spot; twice running is stuck.
+    if (++stuck_ < 2) return;
     replanAt_ = now_;
     if (stuck_ >= kStuckJumps && Shown("RepositionBtn")) {
         Say("stuck for good; pressing RESET");
@@ -505,7 +513,9 @@ void Autopilot::CheckStuck(engine::GameObject& player, bool wantsToMove) {
         stuck_ = 0;
         return;
     }
-    Say("stuck; jumping and planning again");
+    char at[64];
+    std::snprintf(at, sizeof at, " at (%.0f, %.0f)", pos.x, pos.z);
+    Say(std::string("stuck") + at + "; jumping and planning again");
     PressButton("Jump");
 }
 

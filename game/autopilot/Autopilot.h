@@ -109,6 +109,7 @@ private:
     double refillAt_ = 0;
     double foldAt_ = 0;       // no folding before this (just out of the car)
     double reverseUntil_ = 0;  // backing the car out of where it is stuck
+    bool inCar_ = false;
 };
 
 }  // namespace game

@@ -111,11 +111,16 @@ const std::vector<Touch>& Input::touches() const {
     return blocked_ ? none : touches_;
 }
 
-void Input::set_blocked(bool on) {
-    if (blocked_ && !on)
+void Input::Block(const std::string& reason, bool on) {
+    if (on)
+        blockers_.insert(reason);
+    else
+        blockers_.erase(reason);
+    const bool blocked = !blockers_.empty();
+    if (blocked_ && !blocked)
         for (auto& [key, state] : keys_)
             if (state.held) ignoredKeys_.insert(key);
-    blocked_ = on;
+    blocked_ = blocked;
 }
 
 void Input::IgnoreUntilReleased(std::string_view name) {

@@ -32,7 +32,9 @@
 // every key, mouse button, touch, axis, button and the wheel read as idle to the game; the UI
 // system still gets the pointers (pointers()) so the cover's own controls work. When the block
 // ends, keys still held are ignored until they are released, so the press that closed the cover
-// does not reach the game beneath. IgnoreUntilReleased does the same for one key (a scene that
+// does not reach the game beneath. Several covers may block at once, each under a reason of its
+// own (set_blocked is the reason "cover", a full-screen ad's; a level's briefing has another):
+// input stays blocked until the last of them lets go. IgnoreUntilReleased does the same for one key (a scene that
 // starts while its back key is still down from the scene before).
 //
 // Recording: an observer set with set_changeObserver hears every key transition, every new value
@@ -132,7 +134,9 @@ public:
 
     // --- blocking ---
     bool blocked() const { return blocked_; }
-    void set_blocked(bool on);
+    void set_blocked(bool on) { Block("cover", on); }
+    void Block(const std::string& reason, bool on);
+    bool BlockedBy(std::string_view reason) const { return blockers_.contains(reason); }
     // A held key reads as up until it has been released; a key that is up is left alone.
     void IgnoreUntilReleased(std::string_view name);
 
@@ -213,6 +217,7 @@ private:
     std::map<std::string, Transitions, std::less<>> keys_;
     std::set<std::string, std::less<>> ignoredKeys_;  // held, read as up until released
     bool blocked_ = false;
+    std::set<std::string, std::less<>> blockers_;
     Transitions realMouse_[kMouseButtons];
     Transitions mouse_[kMouseButtons];  // real buttons, or button 0 emulated by the first finger
     glm::vec2 mousePosition_{0.0f};

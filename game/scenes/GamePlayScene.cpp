@@ -20,6 +20,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputCover.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -28,6 +29,7 @@
 #include "plugins/vehicle/ChaseCamera.h"
 #include "game/scenes/MenuWidgets.h"
 #include "game/scenes/PromotionPanel.h"
+#include "game/menus/StoreGamePlay.h"
 #include "game/scenes/StorePanel.h"
 #include "game/actors/TestDrive.h"
 #include "game/session/AutoType.h"
@@ -157,9 +159,10 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
     canvasObj->AddComponent<engine::Canvas>();
     auto* tutorial = canvasObj->AddComponent<GameTutorial>();
 
-    // In the middle of the screen, clear of the stick and the buttons under the thumbs.
+    // Under the top bar, clear of the robot in the middle, the stick and the buttons under the
+    // thumbs; the refill's short messages share this place.
     GameObject* panel =
-        Panel(e, "MsgPanel", canvasObj, Anchor::Center, {0.0f, 60.0f}, {1000.0f, 300.0f}, kPanelColour)->gameObject();
+        Panel(e, "MsgPanel", canvasObj, Anchor::Top, {0.0f, -290.0f}, {1000.0f, 320.0f}, kPanelColour)->gameObject();
     panel->SetActive(false);
     tutorial->MsgPanel = panel;
 
@@ -167,10 +170,11 @@ void BuildTutorial(engine::Engine& e, GameObject* level, const std::vector<std::
         const int number = static_cast<int>(i) + 1;
         GameObject* msg = Widget(e, "TutorialMsg" + std::to_string(number), panel);
         msg->GetComponent<engine::RectTransform>()->Stretch();
-        Label(e, "TutorialText" + std::to_string(number), msg, messages[i], 44, Anchor::Top, {0.0f, -90.0f},
-              {940.0f, 140.0f});
+        // Three lines of text in the upper part, the button in the lower: the two never meet.
+        Label(e, "TutorialText" + std::to_string(number), msg, messages[i], 44, Anchor::Top, {0.0f, -25.0f},
+              {940.0f, 150.0f});
         engine::Button* ok = MakeButton(e, "TutorialOkBtn" + std::to_string(number), msg, "GOT IT", Anchor::Bottom,
-                                        {0.0f, 70.0f}, {300.0f, 90.0f}, kButtonColour, kButtonText);
+                                        {0.0f, 25.0f}, {300.0f, 90.0f}, kButtonColour, kButtonText);
         ok->onClick.AddBinding(tutorial, "ShowInstruction", engine::Value(number));
         msg->SetActive(false);
         tutorial->Instruction.push_back(msg);
@@ -286,48 +290,52 @@ void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
     c.PlayerCars = cars;
 }
 
-void BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, GameObject* pauseMenu, GameObject* help) {
+// The top bar (level number, timer, help, sound, pause), the reset button under the timer, and the
+// player's controls. The coin balance comes with the store's button (BuildUi).
+GamePlayControls BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameController& c, GameObject* pauseMenu,
+                          GameObject* help) {
     GameObject* hud = Widget(e, "HUD", canvas);
     hud->GetComponent<engine::RectTransform>()->Stretch();
 
+    // Over the map, its width.
     c.Game_Elements.CurrentLevelTxt =
-        Label(e, "CurrentLevelTxt", hud, "1/15", 48, Anchor::TopLeft, {170.0f, -60.0f}, {300.0f, 80.0f});
+        Label(e, "CurrentLevelTxt", hud, "1/15", 48, Anchor::TopLeft, {40.0f, -30.0f}, {260.0f, 70.0f});
 
     GameObject* timer =
-        Panel(e, "Timer", hud, Anchor::Top, {0.0f, -60.0f}, {300.0f, 90.0f}, kPanelColour)->gameObject();
+        Panel(e, "Timer", hud, Anchor::Top, {0.0f, -30.0f}, {300.0f, 90.0f}, kPanelColour)->gameObject();
     engine::Text* timerText = Label(e, "Timer_txt", timer, "00:00", 60, Anchor::Stretch, {}, {});
     c.Game_Elements.Timer = timer;
     c.Game_Elements.Timer_txt = timerText;
 
-    c.Game_Elements.TotalCoins = Label(e, "TotalCoins", hud, "0", 48, Anchor::TopRight, {-520.0f, -60.0f},
-                                       {260.0f, 80.0f}, engine::TextAnchor::MiddleRight);
-
-    engine::Toggle* toggle = MakeToggle(e, "DhumDhum", hud, "SoundOn", Anchor::TopRight, {-300.0f, -60.0f},
-                                        {100.0f, 100.0f}, kPanelColour, kButtonColour);
-    toggle->onValueChanged.AddBinding(&c, "BandBaja");
-    c.Game_Elements.DhumDhum = toggle;
-
-    engine::Button* pause = MakeButton(e, "PauseBtn", hud, "II", Anchor::TopRight, {-130.0f, -60.0f}, {110.0f, 100.0f},
+    engine::Button* pause = MakeButton(e, "PauseBtn", hud, "II", Anchor::TopRight, {-40.0f, -30.0f}, {110.0f, 100.0f},
                                        kButtonColour, kButtonText);
     ShowOnClick(pause, pauseMenu, true);
     pause->onClick.AddBinding(&c, "PauseGame");
 
-    engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-410.0f, -60.0f}, {100.0f, 100.0f},
+    engine::Toggle* toggle = MakeToggle(e, "DhumDhum", hud, "SoundOn", Anchor::TopRight, {-180.0f, -30.0f},
+                                        {100.0f, 100.0f}, kPanelColour, kButtonColour);
+    toggle->onValueChanged.AddBinding(&c, "BandBaja");
+    c.Game_Elements.DhumDhum = toggle;
+
+    engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-310.0f, -30.0f}, {100.0f, 100.0f},
                                          kButtonColour, kButtonText);
     ShowOnClick(helpBtn, help, true);
     helpBtn->onClick.AddBinding(&c, "StorePlay");
 
     // For a robot that got stuck: back to the level's start. Under the timer, away from the
     // thumbs' controls.
-    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::Top, {0.0f, -165.0f}, {240.0f, 80.0f}, kButtonColour,
+    MakeButton(e, "RepositionBtn", hud, "RESET", Anchor::Top, {0.0f, -140.0f}, {240.0f, 80.0f}, kButtonColour,
                kButtonText)
         ->onClick.AddBinding(&c, "RepositionPlayer");
 
-    BuildGamePlayControls(hud, c);
+    return BuildGamePlayControls(hud, c);
 }
 
 GameObject* BuildStartingPanel(engine::Engine& e, GameObject* canvas, Kiv_GameController& c) {
-    GameObject* panel = Cover(e, "StartingPanel", canvas, kPanelColour)->gameObject();
+    // Opaque, so the level's first tutorial message waits unseen behind it. The robot takes no
+    // input until the player has read the briefing and pressed okay or skip: the level starts then.
+    GameObject* panel = Cover(e, "StartingPanel", canvas, kOutcomeColour)->gameObject();
+    panel->AddComponent<engine::InputCover>()->reason = "briefing";
     Label(e, "BriefingTitle", panel, "MISSION BRIEFING", 72, Anchor::Top, {0.0f, -140.0f}, {1200.0f, 120.0f});
     engine::Text* briefing = Label(e, "BriefingText", panel, "", 48, Anchor::Center, {0.0f, 40.0f}, {1300.0f, 420.0f},
                                    engine::TextAnchor::UpperLeft);
@@ -363,7 +371,7 @@ void OutcomeButtons(engine::Engine& e, GameObject* panel, const std::string& pre
         ->onClick.AddBinding(&c, "MainMenu");
 }
 
-void BuildUi(engine::Engine& e, Kiv_GameController& c) {
+GamePlayControls BuildUi(engine::Engine& e, Kiv_GameController& c) {
     GameObject* canvas = MakeCanvas(e, "GameCanvas", 1);
     Game_Dialogues& d = c.Game_Elements;
 
@@ -372,8 +380,11 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     GameObject* pauseMenu = Cover(e, "PauseMenu", canvas, kPanelColour)->gameObject();
     GameObject* help = Cover(e, "HelpScreen", canvas, kPanelColour)->gameObject();
     GameObject* exit = Cover(e, "GameExit", canvas, kPanelColour)->gameObject();
-    BuildHud(e, canvas, c, pauseMenu, help);
-    AddGamePlayStore(e, canvas, &c);
+    GamePlayControls controls = BuildHud(e, canvas, c, pauseMenu, help);
+    // One balance on the screen: the store's, beside the refill button.
+    GamePlayStore store = AddGamePlayStore(e, canvas, &c);
+    controls.coins = store.display->TotalCashTxtGamePlay;
+    c.Game_Elements.TotalCoins = controls.coins;
     BuildStartingPanel(e, canvas, c);
     for (GameObject* g : {pauseMenu, help, exit})
         g->transform()->SetSiblingIndex(canvas->transform()->childCount() - 1);
@@ -450,6 +461,7 @@ void BuildUi(engine::Engine& e, Kiv_GameController& c) {
     GameObject* loading = Cover(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
     Label(e, "LoadingText", loading, "LOADING...", 72, Anchor::Center, {}, {800.0f, 140.0f});
     d.LoadingScreen = loading;
+    return controls;
 }
 
 void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameController& c) {
@@ -531,7 +543,8 @@ void GamePlayScene::Build(engine::Engine& e) {
     BuildSounds(e, c);
     BuildLevels(e, *catalogue_, b);
     BuildPlayers(e, c);
-    BuildUi(e, c);
+    GamePlayControls controls = BuildUi(e, c);
+    (void)controls;  // the transformation behaviour takes its buttons and groups from here
     FillStates(e, *catalogue_, c);
 }
 

@@ -65,7 +65,7 @@ GamePlayStore AddGamePlayStore(engine::Engine& e, GameObject* hudCanvas, engine:
     coinsBox->raycastTarget = false;
     Panel(e, "CoinsHudIcon", coinsBox->gameObject(), Anchor::Left, {15, 0}, {60, 60}, glm::vec4(1.0f))->sprite =
         e.resources().LoadSprite("Store/Coins");
-    engine::Text* hudCoins = Label(e, "TotalCashTxtGamePlay", coinsBox->gameObject(), "0", 48, Anchor::Right, {-20, 0},
+    engine::Text* hudCoins = Label(e, "TotalCoins", coinsBox->gameObject(), "0", 48, Anchor::Right, {-20, 0},
                                    {200, 80}, engine::TextAnchor::MiddleRight);
     out.openButton = MakeButton(e, "StoreBtn", hudCanvas, "+", Anchor::TopRight, {-40, -180}, {90, 90});
 

@@ -24,6 +24,9 @@ public:
     engine::UIEvent<> onReleased;
 
     bool held() const { return !pointers_.empty(); }
+    // One that holds no virtual button acts through its events alone: a tap (`click NAME`) repeats
+    // it. One that holds a button is repeated through that button.
+    bool IsClickable() const override { return buttonName.empty(); }
 
     bool Press() override;
     void OnPointerDown(const engine::PointerEvent& e) override;

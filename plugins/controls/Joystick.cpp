@@ -34,6 +34,12 @@ void Joystick::OnPointerUp(const engine::PointerEvent& e) {
     Release();
 }
 
+void Joystick::Update() {
+    // A group that stops taking input (the controls of a form being left) lets go of the stick,
+    // even while the finger stays down: nothing may keep steering behind it.
+    if (held() && !IsInteractable()) Release();
+}
+
 void Joystick::OnDisable() {
     Selectable::OnDisable();
     if (held()) Release();
@@ -63,8 +69,8 @@ void Joystick::Release() {
 void Joystick::Write(glm::vec2 v) {
     value_ = v;
     auto& input = engine().service<engine::Input>();
-    input.SetAxis(horizontalAxis, v.x);
-    input.SetAxis(verticalAxis, v.y);
+    if (!horizontalAxis.empty()) input.SetAxis(horizontalAxis, v.x);
+    if (!verticalAxis.empty()) input.SetAxis(verticalAxis, v.y);
 }
 
 }  // namespace plugins

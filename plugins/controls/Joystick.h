@@ -6,8 +6,9 @@
 // by `radius` and kept within the unit circle. Inside the dead zone (a fraction of the radius)
 // it reads 0; beyond it the length is rescaled from deadZone..1 to 0..1 so the stick starts
 // gently instead of jumping. The x part goes to `horizontalAxis`, the y part to `verticalAxis`
-// (set through Input::SetAxis, added to the keyboard's value), at once on every press and drag,
-// and back to 0 when the pointer lifts or the stick is disabled.
+// (set through Input::SetAxis, added to the keyboard's value; an empty name is left alone), at
+// once on every press and drag, and back to 0 when the pointer lifts, the stick is disabled or it
+// stops being interactable (its group switched off).
 //
 // `knob`, when set, follows the pointer (clamped to the radius) and snaps back on release.
 #include <string>
@@ -43,6 +44,7 @@ public:
     void OnPointerUp(const engine::PointerEvent& e) override;
 
 protected:
+    void Update() override;
     void OnDisable() override;
 
 private:

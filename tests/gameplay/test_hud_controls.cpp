@@ -19,10 +19,6 @@ using gameplaytest::kFrame;
 
 namespace {
 
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 struct HudControlsTest : GameplayTest {
     engine::Rect RectOf(const std::string& name) {
         engine::GameObject* g = Any(name);
@@ -38,38 +34,24 @@ struct HudControlsTest : GameplayTest {
     }
 };
 
-TEST_F(HudControlsTest, ThumbControlsSitInReachAndNothingCoversAnother) {
+// Where the controls sit for the thumbs; that nothing covers anything is the layout test's.
+TEST_F(HudControlsTest, ThumbControlsSitInReach) {
     Play(1);
-    const float width = 1920.0f, height = 1080.0f;
-    const char* thumbs[] = {"MoveStick", "JumpBtn", "FireBtn", "AimBtn", "FireModeBtn"};
-    const char* others[] = {"Minimap", "PauseBtn", "HelpBtn", "DhumDhum", "RepositionBtn", "StoreBtn",
-                            "CoinsHud", "Timer", "CurrentLevelTxt", "MsgPanel"};
-    std::vector<std::pair<std::string, engine::Rect>> all;
-    for (const char* n : thumbs) all.emplace_back(n, RectOf(n));
-    for (const char* n : others) all.emplace_back(n, RectOf(n));
-    for (auto& [name, r] : all) {
-        EXPECT_GE(r.x, 0.0f) << name;
-        EXPECT_GE(r.y, 0.0f) << name;
-        EXPECT_LE(r.x + r.width, width) << name;
-        EXPECT_LE(r.y + r.height, height) << name;
-    }
-    for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j)
-            EXPECT_FALSE(Overlap(all[i].second, all[j].second)) << all[i].first << " and " << all[j].first;
-
-    // Thumbs' reach: the stick within 450 units of the lower-left corner, the buttons within 600 of
-    // the lower-right one; every button big enough for a thumb.
-    const glm::vec2 stick = RectOf("MoveStick").center();
-    EXPECT_LE(glm::length(stick), 450.0f);
-    for (const char* n : {"JumpBtn", "FireBtn", "AimBtn", "FireModeBtn"}) {
+    const float width = 1920.0f;
+    // Thumbs' reach: the sticks within 450 units of the lower-left corner, the action buttons of
+    // every form and mode within 600 of the lower-right one; every one big enough for a thumb.
+    for (const char* n : {"MoveStick", "SteerStick"}) EXPECT_LE(glm::length(RectOf(n).center()), 450.0f) << n;
+    for (const char* n : {"JumpBtn", "FireBtn", "FireModeBtn", "Stomp1Btn", "Stomp2Btn", "MissileBtn", "AccelBtn",
+                          "BrakeBtn", "CarFireBtn"}) {
         const engine::Rect r = RectOf(n);
         EXPECT_LE(glm::length(r.center() - glm::vec2(width, 0.0f)), 600.0f) << n;
         EXPECT_GE(std::min(r.width, r.height), 150.0f) << n;
     }
+    for (const char* n : {"TransformBtn", "RobotBtn", "AimCamBtn"}) EXPECT_GE(RectOf(n).width, 140.0f) << n;
 
     // The look area lies under everything else and leaves the stick's side free.
     const engine::Rect look = RectOf("TouchPannal");
-    EXPECT_GT(look.x, stick.x + 170.0f);
+    EXPECT_GT(look.x, RectOf("MoveStick").center().x + 170.0f);
 }
 
 TEST_F(HudControlsTest, TheMouseAndFingersPressTheControlsInTheLevel) {
@@ -84,7 +66,14 @@ TEST_F(HudControlsTest, TheMouseAndFingersPressTheControlsInTheLevel) {
     e->Step(kFrame);
     EXPECT_FALSE(input.GetButton("Jump"));
 
-    // Steering with one thumb while the other fires.
+    // In aim mode: steering with one thumb while the other fires.
+    const glm::vec2 mode = RectOf("FireModeBtn").center();
+    input.QueueTouch(3, mode, engine::TouchPhase::Began);
+    e->Step(kFrame);
+    input.QueueTouch(3, mode, engine::TouchPhase::Ended);
+    e->Step(kFrame);
+    ASSERT_TRUE(Shown("FireBtn"));
+    EXPECT_FALSE(Shown("JumpBtn"));
     const glm::vec2 stick = RectOf("MoveStick").center();
     input.QueueTouch(1, stick, engine::TouchPhase::Began);
     input.QueueTouch(2, RectOf("FireBtn").center(), engine::TouchPhase::Began);
@@ -152,7 +141,7 @@ TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
     auto* cameras = Widget<game::AimCameraState>("RoboCamera");
     ASSERT_NE(cameras, nullptr);
     auto tapAim = [&] {
-        const glm::vec2 at = RectOf("AimBtn").center();
+        const glm::vec2 at = RectOf("AimCamBtn").center();
         input.QueueTouch(3, at, engine::TouchPhase::Began);
         e->Step(kFrame);
         input.QueueTouch(3, at, engine::TouchPhase::Ended);
@@ -163,7 +152,7 @@ TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
     EXPECT_TRUE(cameras->FreeCam()->enabled());
     EXPECT_FALSE(cameras->Follow()->enabled());
     EXPECT_TRUE(game::GameManager::Instance().FollowCameraStart);
-    EXPECT_TRUE(Shown("AimBtnInUse"));
+    EXPECT_TRUE(Shown("AimCamBtnInUse"));
     // The free camera starts behind the robot and orbits it.
     engine::GameObject* body = Controller()->MyPlayerIs.get();
     EXPECT_EQ(cameras->FreeCam()->target.get(), body->transform());
@@ -173,7 +162,7 @@ TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
     EXPECT_FALSE(cameras->FreeCam()->enabled());
     EXPECT_TRUE(cameras->Follow()->enabled());
     EXPECT_FALSE(game::GameManager::Instance().FollowCameraStart);
-    EXPECT_FALSE(Shown("AimBtnInUse"));
+    EXPECT_FALSE(Shown("AimCamBtnInUse"));
 
     // Left with the free camera on, the next start of the level comes back with it, marked.
     tapAim();
@@ -183,7 +172,7 @@ TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
     EXPECT_TRUE(cameras->konSa());
     EXPECT_TRUE(cameras->FreeCam()->enabled());
     EXPECT_FALSE(cameras->Follow()->enabled());
-    EXPECT_TRUE(Shown("AimBtnInUse"));
+    EXPECT_TRUE(Shown("AimCamBtnInUse"));
     EXPECT_FALSE(game::GameManager::Instance().FollowCameraStart);
 }
 

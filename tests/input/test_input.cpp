@@ -150,6 +150,32 @@ TEST_F(InputFixture, MouseAxesFollowThisFramesMovementAndWheel) {
     EXPECT_FLOAT_EQ(input.GetAxis("Mouse ScrollWheel"), 0.0f);
 }
 
+TEST_F(InputFixture, BlocksOfSeveralCoversHoldUntilTheLastLetsGo) {
+    input.QueueKey("W", true);
+    input.QueueAxis("Vertical", 1.0f);
+    Frame();
+    input.Block("briefing", true);
+    // A full-screen ad's state is written every frame; its "not covered" must not end the briefing's.
+    input.set_blocked(true);
+    input.set_blocked(false);
+    EXPECT_TRUE(input.blocked());
+    EXPECT_TRUE(input.BlockedBy("briefing"));
+    EXPECT_FALSE(input.BlockedBy("cover"));
+    EXPECT_FALSE(input.GetKey("W"));
+    EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+    input.Block("briefing", false);
+    EXPECT_FALSE(input.blocked());
+    // The key held through the cover waits for its release; the scripted axis value is back.
+    Frame();
+    EXPECT_FALSE(input.GetKey("W"));
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1.0f);
+    input.QueueKey("W", false);
+    Frame();
+    input.QueueKey("W", true);
+    Frame();
+    EXPECT_TRUE(input.GetKeyDown("W"));
+}
+
 TEST_F(InputFixture, MouseButtons) {
     input.QueueMouseButton(1, true);
     input.QueueMouseButton(7, true);  // refused with a warning

@@ -106,7 +106,7 @@ TEST_F(StoreTest, OpeningFreezesTheGameAndClosingResumesItEvenWithSoundOff) {
 TEST_F(StoreTest, ItemFacesComeFromTheirRecordsWhenThePanelFirstStarts) {
     BuildGamePlay();
     Frame();
-    EXPECT_EQ(TextOf("TotalCashTxtGamePlay"), "250");
+    EXPECT_EQ(TextOf("TotalCoins"), "250");
     ASSERT_TRUE(Click("StoreBtn"));
     Frame();
     auto face = [&](int item, const char* child) {
@@ -148,7 +148,7 @@ TEST_F(StoreTest, AFinishedVideoPaysAThousandCoinsOnce) {
     WatchVideo();
     EXPECT_EQ(SaveData::Instance->Coins, 1250);
     EXPECT_EQ(File().Coins, 1250);
-    EXPECT_EQ(TextOf("TotalCashTxtGamePlay"), "1250");
+    EXPECT_EQ(TextOf("TotalCoins"), "1250");
     EXPECT_EQ(TextOf("StoreCoinsText"), "1250");
 }
 

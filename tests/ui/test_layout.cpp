@@ -75,6 +75,36 @@ TEST_F(UiFixture, PositionsWrittenThroughTheTransformAreKept) {
     EXPECT_NEAR(g->transform()->position().x, 1060, 1e-3);
 }
 
+// A message panel holds each message in a stretched child, hidden until its turn: the message's
+// text anchored to the top and its button to the bottom stay on those edges when the child is
+// shown after the first layout and when the panel changes size, as the UI pass lays them out (not
+// only as screenRect() recomputes them).
+TEST_F(UiFixture, AStretchedChildShownLateKeepsItsTopAndBottomWidgetsOnItsEdges) {
+    GameObject* panelObj = Panel("MsgPanel", canvas, Anchor::Center, {0, 60}, {1000, 320});
+    GameObject* msg = engine.CreateGameObject("Msg", panelObj);
+    RectTransform::Ensure(*msg)->Stretch();
+    GameObject* text = Panel("Text", msg, Anchor::Top, {0, -25}, {940, 150});
+    GameObject* ok = Panel("Ok", msg, Anchor::Bottom, {0, 25}, {300, 90});
+    msg->SetActive(false);
+    Frame();
+    msg->SetActive(true);
+    Frame();
+    auto laidOut = [](GameObject* g) {
+        // What the renderer draws: the last pass's rectangle around the Transform's position.
+        const Rect r = g->GetComponent<RectTransform>()->laidOutRect();
+        const glm::vec3 p = g->transform()->position();
+        return Rect{p.x + r.x, p.y + r.y, r.width, r.height};
+    };
+    // The panel spans y 440..760 on the 1920x1080 screen.
+    ExpectRect(laidOut(text), 490, 760 - 25 - 150, 940, 150);
+    ExpectRect(laidOut(ok), 810, 440 + 25, 300, 90);
+
+    panelObj->GetComponent<RectTransform>()->sizeDelta = {1000, 400};
+    Frame();
+    ExpectRect(laidOut(text), 490, 800 - 25 - 150, 940, 150);
+    ExpectRect(laidOut(ok), 810, 400 + 25, 300, 90);
+}
+
 TEST_F(UiFixture, CanvasScalesItsChildrenWithTheScreenHeight) {
     engine.service<Screen>().SetResolution(960, 540);
     auto* c = canvas->GetComponent<Canvas>();

@@ -62,6 +62,20 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptEv
         e.touchId = static_cast<int>(id);
         e.x = static_cast<float>(x);
         e.y = static_cast<float>(y);
+    } else if (verb == "wait") {
+        if (w.size() != 4 && w.size() != 5) return "wait takes scene or object, a name and at most a time-out";
+        if (w[2] == "scene")
+            e.waitFor = ScriptEvent::WaitFor::Scene;
+        else if (w[2] == "object")
+            e.waitFor = ScriptEvent::WaitFor::Object;
+        else
+            return "wait takes scene or object, got '" + w[2] + "'";
+        e.verb = ScriptEvent::Verb::Wait;
+        e.name = w[3];
+        if (w.size() == 5) {
+            if (!ParseNumber(w[4], num) || num <= 0) return "a wait's time-out must be a positive number of seconds";
+            e.value = static_cast<float>(num);
+        }
     } else if (verb == "quit") {
         if (!need(2)) return "quit takes no arguments";
         e.verb = ScriptEvent::Verb::Quit;

@@ -8,7 +8,12 @@
 //   axis NAME VALUE                  virtual axis
 //   button NAME down|up              virtual button
 //   touch ID X Y down|move|up        touch in screen pixels, origin bottom left
+//   wait scene NAME [SECONDS]        hold the lines after it until that scene is loaded and active
+//   wait object NAME [SECONDS]       ... until an active object of that name exists
 //   quit
+// A wait makes the script reliable where loading takes real time (windowed and offscreen runs):
+// the lines after it keep their times relative to the wait's line, counted from the moment its
+// condition held. With SECONDS, a wait that is not over by then is given up with a warning.
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +21,8 @@
 namespace engine::app {
 
 struct ScriptEvent {
-    enum class Verb { Click, Invoke, Key, Axis, Button, Touch, Quit };
+    enum class Verb { Click, Invoke, Key, Axis, Button, Touch, Wait, Quit };
+    enum class WaitFor { Scene, Object };
     double time = 0;
     Verb verb = Verb::Quit;
     int line = 0;
@@ -24,7 +30,8 @@ struct ScriptEvent {
     std::string op;        // invoke: the operation
     std::string arg;       // invoke: the argument text, may be empty
     bool down = false;     // key, button
-    float value = 0;       // axis
+    float value = 0;       // axis; wait: the time-out, 0 for none
+    WaitFor waitFor = WaitFor::Scene;
     int touchId = 0;
     float x = 0, y = 0;
     int touchPhase = 0;    // 0 down, 1 move, 2 up

@@ -1,5 +1,7 @@
 #include "engine/app/ScriptPlayer.h"
 
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UISystem.h"
@@ -7,10 +9,33 @@
 namespace engine::app {
 
 void ScriptPlayer::Feed(Engine& engine, double frameRealtime) {
-    while (next_ < events_.size() && events_[next_].time <= frameRealtime + Time::kEpsilon) {
-        if (onFed) onFed(events_[next_], frameRealtime);
+    while (next_ < events_.size() && events_[next_].time + shift_ <= frameRealtime + Time::kEpsilon) {
+        const ScriptEvent& e = events_[next_];
+        if (e.verb == ScriptEvent::Verb::Wait) {
+            if (!WaitOver(engine, e, frameRealtime)) return;
+            shift_ = frameRealtime - e.time;
+            ++next_;
+            continue;
+        }
+        if (onFed) onFed(e, frameRealtime);
         ApplyScriptEvent(engine, events_[next_++]);
     }
+}
+
+bool ScriptPlayer::WaitOver(Engine& engine, const ScriptEvent& e, double realtime) {
+    const bool met = e.waitFor == ScriptEvent::WaitFor::Scene
+                         ? engine.scenes().activeSceneName() == e.name && !engine.scenes().loading()
+                         : engine.Find(e.name) != nullptr;
+    if (met) return true;
+    if (e.value > 0 && realtime - (e.time + shift_) >= e.value - Time::kEpsilon) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g", e.value);
+        engine.log().Warning("script line " + std::to_string(e.line) + ": gave up waiting for " +
+                             (e.waitFor == ScriptEvent::WaitFor::Scene ? "scene " : "object ") + e.name + " after " +
+                             seconds + " s");
+        return true;
+    }
+    return false;
 }
 
 void ApplyScriptEvent(Engine& engine, const ScriptEvent& e) {
@@ -39,6 +64,7 @@ void ApplyScriptEvent(Engine& engine, const ScriptEvent& e) {
                                          " with operation " + e.op);
             });
             break;
+        case V::Wait: break;  // the player's own business (Feed)
         case V::Quit: engine.mainThread().Post([&engine] { engine.application().Quit(); }); break;
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Plays a parsed script into an engine: before each frame, the events due by that frame's real
-// time are handed over, so the frame samples them in its input phase.
+// time are handed over, so the frame samples them in its input phase. A due `wait` holds the
+// events after it until its condition holds (or its time-out passes); from then on their times
+// count from that moment.
 #include <functional>
 #include <vector>
 
@@ -21,12 +23,17 @@ public:
     // will have).
     void Feed(Engine& engine, double frameRealtime);
     bool finished() const { return next_ >= events_.size(); }
-    // Told of each event as it is handed over, with the frame's real time (for --record).
+    // Told of each event as it is handed over, with the frame's real time (for --record; a wait
+    // is not handed over: the times recorded already hold what it waited).
     std::function<void(const ScriptEvent&, double frameRealtime)> onFed;
 
 private:
+    // Whether a due wait may end now, at `realtime`.
+    bool WaitOver(Engine& engine, const ScriptEvent& wait, double realtime);
+
     std::vector<ScriptEvent> events_;
     size_t next_ = 0;
+    double shift_ = 0;  // seconds the waits so far have added to every later line
 };
 
 // Hands one event to the engine's input, UI or operations.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/Script.h"
+#include "engine/app/ScriptPlayer.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 using namespace engine::app;
 
@@ -44,7 +47,9 @@ TEST(Script, ReportsTheFirstBadLine) {
         {"1 quit now\n", 1},                       {"1 invoke A.B c d\n", 1},
         {"nan quit\n", 1},
         {"1 axis \"Mouse ScrollWheel 1\n", 1},     {"1 axis \"\" 1\n", 1},
-        {"1 axis \"Mouse\"Wheel 1\n", 1},         {"\xEF\xBB\xBF" "1 quit\n\xEF\xBB\xBF" "2 quit\n", 2},
+        {"1 axis \"Mouse\"Wheel 1\n", 1},         {"1 wait\n", 1},
+        {"1 wait level GamePlay\n", 1},           {"1 wait scene GamePlay -2\n", 1},
+        {"1 wait object\n", 1},         {"\xEF\xBB\xBF" "1 quit\n\xEF\xBB\xBF" "2 quit\n", 2},
     };
     for (auto& [text, line] : cases) {
         auto s = ParseScript(text);
@@ -72,6 +77,45 @@ TEST(Script, ByteOrderMarkAndQuotedNamesWithBlanks) {
     auto plain = ParseScript("\xEF\xBB\xBF" "1 quit\n");
     ASSERT_FALSE(plain.error);
     EXPECT_EQ(plain.events.size(), 1u);
+}
+
+// A wait holds the lines after it until its condition holds, then they keep their spacing from it;
+// a time-out gives up with a warning and goes on the same way.
+TEST(ScriptPlayer, AWaitHoldsTheLinesAfterItUntilItsObjectExists) {
+    struct Case {
+        const char* script;
+        double createAt;    // when the awaited object appears (never: -1)
+        double expectedAt;  // when the axis line after the wait takes effect
+        bool gaveUp;
+    };
+    const Case cases[] = {
+        {"0.2 wait object Door\n0.7 axis Horizontal 1\n", 1.0, 1.5, false},
+        {"0.2 wait object Door\n0.7 axis Horizontal 1\n", 0.1, 0.7, false},  // already there: no delay
+        {"0.2 wait object Never 2\n0.7 axis Horizontal 1\n", -1, 2.7, true},
+        {"0.2 wait object Door 5\n0.7 axis Horizontal 1\n", 1.0, 1.5, false},
+    };
+    constexpr double kDt = 1.0 / 60.0;
+    for (const Case& c : cases) {
+        engine::Engine engine;
+        auto parsed = ParseScript(c.script);
+        ASSERT_FALSE(parsed.error) << c.script;
+        ScriptPlayer player(parsed.events);
+        double appliedAt = -1;
+        for (int frame = 0; frame < 400 && appliedAt < 0; ++frame) {
+            const double now = engine.time().realtimeSinceStartup();
+            if (c.createAt >= 0 && now + kDt >= c.createAt - 1e-9 && !engine.Find("Door"))
+                engine.CreateGameObject("Door");
+            player.Feed(engine, now + kDt);
+            engine.Step(kDt);
+            if (engine.service<engine::Input>().GetAxisRaw("Horizontal") == 1.0f)
+                appliedAt = engine.time().realtimeSinceStartup();
+        }
+        EXPECT_NEAR(appliedAt, c.expectedAt, kDt + 1e-6) << c.script;
+        EXPECT_EQ(engine.log().Contains(engine::LogLevel::Warning, "script line 1: gave up waiting for object Never after 2 s"),
+                  c.gaveUp)
+            << c.script;
+        EXPECT_TRUE(player.finished());
+    }
 }
 
 }  // namespace

@@ -47,9 +47,11 @@ void ExpectSameReport(const nlohmann::json& a, const nlohmann::json& b, const st
 
 TEST(Determinism, AScriptedGameplayRunReportsTheCommittedStateOnEveryArchitecture) {
     enginetest::TempDir dir;
-    // Walk, jump, turn and stop in a level with its own actors: physics, animation and routines
-    // all run on the virtual clock.
+    // Past the briefing (the robot takes no input before), walk, jump, turn and stop in a level
+    // with its own actors: physics, animation and routines all run on the virtual clock.
     const std::string script = e2e::WriteScript(dir.path(), "run.txt",
+                                                "0 wait object SkipBtn\n"
+                                                "0 click SkipBtn\n"
                                                 "1 axis Vertical 1\n"
                                                 "2 button Jump down\n"
                                                 "2.1 button Jump up\n"
@@ -58,7 +60,7 @@ TEST(Determinism, AScriptedGameplayRunReportsTheCommittedStateOnEveryArchitectur
                                                 "5 axis Vertical 0\n"
                                                 "5 axis Horizontal 0\n");
     auto r = e2e::Ironfold({"--headless", "--scene", "GamePlay", "--level", "2", "--robot", "1", "--script", script,
-                            "--data-dir", dir.file("data"), "--seconds", "8", "--state-out", dir.file("state.json")});
+                            "--data-dir", dir.file("data"), "--seconds", "12", "--state-out", dir.file("state.json")});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string actual = Slurp(dir.file("state.json"));
     ASSERT_FALSE(actual.empty()) << r.out;

@@ -91,18 +91,18 @@ TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
 // leaves byte-identical state files (scene, clocks, session, player and actors).
 TEST(GameplayRun, TheSameScriptedRunTwiceEndsInTheSameState) {
     const std::string script =
-        "0.5 axis Vertical 1\n"
-        "1 axis Horizontal -0.5\n"
-        "2 key Space down\n"
-        "2.2 key Space up\n"
-        "3 axis Vertical 0\n"
         "4.5 click SkipBtn\n"
         "5 click TutorialOkBtn1\n"
-        "6 touch 0 900 400 down\n"
-        "6.5 touch 0 1100 420 move\n"
-        "7 touch 0 1100 420 up\n"
-        "8.5 click TutorialOkBtn2\n"
-        "10 invoke KivDemo.TaskComplete\n";
+        "5.2 axis Vertical 1\n"
+        "5.7 axis Horizontal -0.5\n"
+        "6.5 key Space down\n"
+        "6.7 key Space up\n"
+        "7.5 axis Vertical 0\n"
+        "8 touch 0 900 400 down\n"
+        "8.5 touch 0 1100 420 move\n"
+        "9 touch 0 1100 420 up\n"
+        "9.5 click TutorialOkBtn2\n"
+        "11 invoke KivDemo.TaskComplete\n";
     std::string states[2];
     for (std::string& state : states) {
         GameplayRun run;

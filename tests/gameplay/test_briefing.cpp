@@ -1,5 +1,6 @@
 // The starting panel's typewriter and buttons, and the tutorial's messages.
 #include "GameplayFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/session/AutoType.h"
 #include "game/session/GameTutorial.h"
@@ -78,6 +79,37 @@ TEST_F(BriefingTest, TheSkipButtonComesAfterFourSecondsOfGameTime) {
     ASSERT_TRUE(e->service<engine::UISystem>().Click("SkipBtn"));
     EXPECT_FALSE(Shown("StartingPanel"));
     EXPECT_FLOAT_EQ(e->time().timeScale(), 1);
+}
+
+// The level starts when the player leaves the briefing: until then the robot takes no input from
+// the keys, the virtual axes or the on-screen controls, while the briefing's own buttons work.
+TEST_F(BriefingTest, TheRobotWaitsForThePlayerToLeaveTheBriefing) {
+    UseLevels({Level({{"details", "Walk north."}, {"objectives", {AtPoint(0, 40)}}})});
+    Play(1);
+    engine::Input& input = e->service<engine::Input>();
+    engine::GameObject* body = Controller()->MyPlayerIs.get();
+    ASSERT_NE(body, nullptr);
+    e->Advance(0.5);
+    const glm::vec3 start = body->transform()->position();
+    input.QueueAxis("Vertical", 1.0f);
+    input.QueueKey("W", true);
+    input.QueueButton("Jump", true);
+    e->Advance(3.0);
+    const glm::vec3 waited = body->transform()->position();
+    EXPECT_LT(glm::length(glm::vec2(waited.x - start.x, waited.z - start.z)), 0.05f);
+    EXPECT_NEAR(waited.y, start.y, 0.05f) << "no jump either";
+    EXPECT_TRUE(input.blocked());
+
+    ASSERT_TRUE(Shown("OkayBtn"));
+    ASSERT_TRUE(e->service<engine::UISystem>().Click("OkayBtn"));
+    e->Step(kFrame);
+    EXPECT_FALSE(Shown("StartingPanel"));
+    EXPECT_FALSE(input.blocked());
+    // The stick's value set during the briefing walks the robot now; the key held through it
+    // counts again only once pressed anew.
+    EXPECT_FALSE(input.GetKey("W"));
+    e->Advance(2.0);
+    EXPECT_GT(body->transform()->position().z - waited.z, 2.0f);
 }
 
 TEST_F(BriefingTest, TheBriefingIsTheCurrentLevels) {

@@ -1,9 +1,12 @@
 // The on-screen controls and the minimap of the gameplay HUD: where they sit on a phone held in
 // landscape, and that a pointer can use them.
 #include <cmath>
+#include <map>
+#include <string>
 
 #include "GameplayFixture.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/MapView.h"
 #include "engine/ui/RectTransform.h"
 #include "plugins/controls/HoldButton.h"
@@ -11,6 +14,7 @@
 #include "plugins/minimap/Minimap.h"
 #include "game/actors/AimCameraState.h"
 #include "game/actors/FollowCameraZupo.h"
+#include "game/actors/PlayerController.h"
 #include "game/actors/ThirdPersonCharacterZupo.h"
 #include "game/actors/ThirdPersonUserControlZupo.h"
 
@@ -174,6 +178,103 @@ TEST_F(HudControlsTest, TheAimSwitchChoosesTheFreeCameraAndARestartKeepsIt) {
     EXPECT_FALSE(cameras->Follow()->enabled());
     EXPECT_TRUE(Shown("AimCamBtnInUse"));
     EXPECT_FALSE(game::GameManager::Instance().FollowCameraStart);
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's keys and mouse reach the same widgets a finger does, and only those on screen.
+TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
+    StartPlaying();
+    engine::Input& input = e->service<engine::Input>();
+    auto* combat = Controller()->MyPlayerIs->GetComponent<game::PlayerController>();
+    std::map<std::string, int> presses;
+    for (const char* name : {"Stomp1Btn", "Stomp2Btn", "TransformBtn", "MissileBtn", "CarFireBtn", "RobotBtn"})
+        Widget<plugins::HoldButton>(name)->onPressed.AddListener([&presses, n = std::string(name)] { ++presses[n]; });
+    int repairs = 0;
+    Widget<engine::Button>("RefillYesBtn")->onClick.AddListener([&repairs] { ++repairs; });
+    auto key = [&](const char* k, bool down) {
+        input.QueueKey(k, down);
+        e->Step(kFrame);
+    };
+
+    // A held key is one press, held as long as the key is.
+    key("Q", true);
+    e->StepFrames(10);
+    EXPECT_EQ(presses["Stomp1Btn"], 1);
+    EXPECT_TRUE(Widget<plugins::HoldButton>("Stomp1Btn")->held());
+    key("Q", false);
+    EXPECT_FALSE(Widget<plugins::HoldButton>("Stomp1Btn")->held());
+    key("E", true);
+    key("E", false);
+    EXPECT_EQ(presses["Stomp2Btn"], 1);
+    key("F", true);
+    key("F", false);
+    EXPECT_EQ(presses["TransformBtn"], 1);
+    EXPECT_EQ(presses["RobotBtn"], 0) << "the car's own button is not on screen";
+    key("LeftControl", true);
+    key("LeftControl", false);
+    EXPECT_EQ(presses["CarFireBtn"], 0);
+
+    // Aim mode by key: the stomps go, the missile stays away without the grant.
+    key("R", true);
+    key("R", false);
+    ASSERT_TRUE(combat->shootingMode);
+    key("Q", true);
+    key("Q", false);
+    key("G", true);
+    key("G", false);
+    EXPECT_EQ(presses["Stomp1Btn"], 1);
+    EXPECT_EQ(presses["MissileBtn"], 0);
+
+    // The left mouse fires on the open view, not through a control; the right one leaves aim mode.
+    input.QueuePointer(RectOf("TouchPannal").center());
+    input.QueueMouseButton(0, true);
+    e->Step(kFrame);
+    EXPECT_TRUE(input.GetButton("FireBullets"));
+    input.QueueMouseButton(0, false);
+    e->Step(kFrame);
+    EXPECT_FALSE(input.GetButton("FireBullets"));
+    input.QueuePointer(RectOf("RefillBtn").center());
+    input.QueueMouseButton(0, true);
+    e->Step(kFrame);
+    EXPECT_FALSE(input.GetButton("FireBullets")) << "a press on the refill button is the button's";
+    input.QueueMouseButton(0, false);
+    e->Step(kFrame);
+    EXPECT_TRUE(Shown("RefillConfirm")) << "the mouse's click went to the refill button";
+    input.QueueMouseButton(1, true);
+    e->Step(kFrame);
+    input.QueueMouseButton(1, false);
+    e->Step(kFrame);
+    EXPECT_FALSE(combat->shootingMode);
+
+    // The refill asks first; Return answers yes.
+    key("Return", true);
+    key("Return", false);
+    EXPECT_EQ(repairs, 1);
+    EXPECT_FALSE(Shown("RefillConfirm"));
+    key("Return", true);
+    key("Return", false);
+    EXPECT_EQ(repairs, 1) << "no question, no answer";
+    key("H", true);
+    key("H", false);
+    EXPECT_TRUE(Shown("RefillConfirm"));
+    ASSERT_TRUE(e->service<engine::UISystem>().Click("RefillNoBtn"));
+    EXPECT_FALSE(Shown("RefillConfirm"));
+    EXPECT_EQ(repairs, 1);
+}
+
+// A scripted `click` taps a round button as a finger does.
+TEST_F(HudControlsTest, AClickTapsARoundButton) {
+    StartPlaying();
+    int presses = 0;
+    Widget<plugins::HoldButton>("Stomp2Btn")->onPressed.AddListener([&presses] { ++presses; });
+    ASSERT_TRUE(e->service<engine::UISystem>().Click("Stomp2Btn"));
+    EXPECT_EQ(presses, 1);
+    e->Step(kFrame);
+    EXPECT_FALSE(Widget<plugins::HoldButton>("Stomp2Btn")->held());
+    EXPECT_FALSE(e->service<engine::UISystem>().Click("MoveStick")) << "a stick takes no taps";
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ constexpr double kReadPause = 1.5;       // a tutorial message is read before it
 constexpr double kReplanEvery = 2.0;
 constexpr float kCornerReached = 1.2f;   // metres, on the ground plane
 constexpr float kEngageTarget = 18.0f;   // a target it walks for is shot from this far
+constexpr double kNoShotFor = 2.5;       // aimed this long without the crosshair on it: blocked
+constexpr double kFlankFor = 4.0;        // then it walks aside at most this long
+constexpr float kFlankStep = 6.0f;
 constexpr float kEnemyReach = 45.0f;     // an enemy further off is not worth turning for
 constexpr double kStuckEvery = 2.5;
 constexpr float kStuckMoved = 0.8f;
@@ -348,8 +351,15 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
         Drive(player, *goal);
         return;
     }
-    CollisionController* target = threat;
-    if (!target && goal && goal->target) {
+    // No clear shot from here: walk towards it for a while before aiming again.
+    if (engine::GameObject* f = flanking_.get();
+        f && now_ < flankUntil_ && Alive(f->GetComponent<CollisionController>()) &&
+        glm::length(Flat(flankTo_ - pos)) > kCornerReached)
+        goal = Goal{"a clear shot at " + NameOf(*f), flankTo_, f, false};
+    else
+        flanking_ = nullptr;
+    CollisionController* target = flanking_.get() ? nullptr : threat;
+    if (!target && !flanking_.get() && goal && goal->target) {
         auto* t = goal->object.get() ? goal->object->GetComponent<CollisionController>() : nullptr;
         if (Alive(t) && glm::length(goal->position - pos) <= kEngageTarget) target = t;
     }
@@ -557,10 +567,29 @@ void Autopilot::Engage(engine::GameObject& player, PlayerController* pc, Collisi
         }
         return;
     }
-    // Aimed but something stands between: walk on towards it.
+    // Aimed but something stands between: walk round to where the shot is clear.
     const bool aimed = std::abs(yawError) < 4.0f && std::abs(pitchError) < 6.0f;
-    SetAxis("Vertical", aimed && now_ - fightSince_ > 1.0 ? 0.6f : 0.0f);
-    CheckStuck(player, aimed);
+    SetAxis("Vertical", 0.0f);
+    if (aimed && now_ - fightSince_ > kNoShotFor) {
+        // Further to one side of the line to it at each try, then to the other side.
+        const glm::vec3 me = player.transform()->position();
+        glm::vec3 line = Flat(t.transform()->position() - me);
+        const float d = glm::length(line);
+        line = d > 1e-3f ? line / d : glm::vec3(0, 0, 1);
+        const glm::vec3 side{line.z, 0.0f, -line.x};
+        if (flankTarget_.get() != &t) flankTries_ = 0;
+        flankTarget_ = &t;
+        const int tries = flankTries_++ % 6;
+        const float way = tries < 3 ? 1.0f : -1.0f;
+        const float step = kFlankStep * static_cast<float>(tries < 3 ? tries + 1 : 2 * (tries - 2));
+        flankTo_ = me + side * (way * step);
+        engine::NavMeshHit onMesh;
+        if (engine().service<engine::Navigation>().SamplePosition(flankTo_, onMesh, 4.0f)) flankTo_ = onMesh.position;
+        Say("no clear shot at " + NameOf(t) + "; moving");
+        flanking_ = &t;
+        flankUntil_ = now_ + kFlankFor;
+        fighting_ = nullptr;
+    }
 }
 
 }  // namespace game

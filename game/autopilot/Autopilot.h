@@ -110,6 +110,11 @@ private:
     double foldAt_ = 0;       // no folding before this (just out of the car)
     double reverseUntil_ = 0;  // backing the car out of where it is stuck
     bool inCar_ = false;
+    engine::Ref<engine::GameObject> flanking_;  // a target it has no clear shot at
+    double flankUntil_ = 0;
+    glm::vec3 flankTo_{0.0f};
+    engine::Ref<engine::GameObject> flankTarget_;
+    int flankTries_ = 0;
 };
 
 }  // namespace game

@@ -70,6 +70,12 @@ const std::vector<FightCase>& FightCases() {
          {{"EnemyRobot", "Sentry", {6, 0, 22}, {{"route", json::array()}, {"AttackRange", 20}, {"HP", 60}}}},
          {"Sentry"},
          "finish point 2"},
+        {"a target behind a wall is shot from beside it",
+         json::array({{{"instruction", "Destroy the dummy"}}, AtPoint(-10, 30)}),
+         {{"Building", "Wall", {0, 0, 11}, {{"width", 8}, {"depth", 1}, {"height", 4}}},
+          {"Target", "Dummy", {0, 0, 16}, {{"HP", 100}}}},
+         {"Dummy"},
+         "finish point 2"},
     };
     return cases;
 }
@@ -79,6 +85,7 @@ TEST_P(AutopilotFight, WinsByShootingWhatStandsInItsWay) {
     SCOPED_TRACE(c.what);
     UseLevels({Level({{"objectives", c.objectives}})});
     game::prefabs::RegisterEnemies();
+    game::prefabs::RegisterScenery();
     ASSERT_TRUE(Play(1));
     for (const Placed& p : c.placed) ASSERT_TRUE(Place(p.prefab, p.name, p.at, p.values)) << p.name;
     Start();
@@ -96,6 +103,6 @@ TEST_P(AutopilotFight, WinsByShootingWhatStandsInItsWay) {
     EXPECT_FALSE(input.GetButton("FireBullets"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AutopilotFight, ::testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(Cases, AutopilotFight, ::testing::Range(0, 3));
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/app/FrameTimes.h"
 #include "engine/app/Recorder.h"
 #include "engine/app/ScriptPlayer.h"
+#include "engine/input/Screen.h"
 #include "engine/app/Windowed.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -30,6 +31,23 @@ namespace {
 constexpr double kHeadlessFrame = 1.0 / 60.0;
 
 // Options that parse but cannot do what they say.
+// "2340x1080": a phone's shape for screenshots and layout checks.
+std::optional<std::string> ParseWindow(Options& o, const std::string& window) {
+    const auto x = window.find('x');
+    const std::string bad = "--window: '" + window + "' is not WIDTHxHEIGHT in pixels, each 16 to 8192";
+    if (x == std::string::npos) return bad;
+    int size[2] = {0, 0};
+    const std::string parts[2] = {window.substr(0, x), window.substr(x + 1)};
+    for (int i = 0; i < 2; ++i) {
+        auto [end, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), size[i]);
+        if (ec != std::errc() || end != parts[i].data() + parts[i].size() || size[i] < 16 || size[i] > 8192)
+            return bad;
+    }
+    o.windowWidth = size[0];
+    o.windowHeight = size[1];
+    return std::nullopt;
+}
+
 std::optional<std::string> CheckOptions(Options& o, const std::string& seconds, const std::string& frames) {
     if (!seconds.empty()) {
         char* end = nullptr;
@@ -65,10 +83,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--scene", o.scene, "First scene to load")->check(CLI::IsMember(SceneManager::BuildList()));
     cli.add_option("--level", o.level, "Preset the session's level (1-based)")->check(CLI::Range(1, 1000));
     cli.add_option("--robot", o.robot, "Preset the session's robot (1-based)")->check(CLI::Range(1, 1000));
-    std::string seconds, frames;
+    std::string seconds, frames, window;
     cli.add_option("--seconds", seconds, "Stop after S seconds of real time (virtual when headless)");
     cli.add_option("--frames", frames, "Stop after N frames");
     cli.add_option("--script", o.script, "Scripted input file");
+    cli.add_option("--window", window, "Window size WIDTHxHEIGHT in pixels (headless: the screen's size)");
     cli.add_option("--record", o.record, "Write the session's input to FILE as a script (replay with --script)");
     cli.add_flag("--autopilot", o.autopilot, "Let the built-in player play the game through the controls");
     cli.add_option("--platform", platform, "Platform to report: android or desktop")
@@ -89,7 +108,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
         return 2;
     }
     o.platform = platform == "android" ? RuntimePlatform::Android : RuntimePlatform::Desktop;
-    if (auto problem = CheckOptions(o, seconds, frames)) {
+    std::optional<std::string> problem;
+    if (!window.empty()) problem = ParseWindow(o, window);
+    if (!problem) problem = CheckOptions(o, seconds, frames);
+    if (problem) {
         std::fprintf(stderr, "ironfold: %s (see --help)\n", problem->c_str());
         return 2;
     }
@@ -254,6 +276,7 @@ int Main(int argc, char** argv, const Game& game) {
         script.onFed = [&recorder](const ScriptEvent& e, double at) { recorder.Scripted(e, at); };
     }
     if (game.install) game.install(*engine, o);
+    if (o.windowWidth > 0) engine->service<Screen>().SetResolution(o.windowWidth, o.windowHeight);
     engine->scenes().LoadScene(o.scene);
 
     int status = RunFrames(*engine, o, script);

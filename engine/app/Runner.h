@@ -32,6 +32,8 @@ struct Options {
     double seconds = -1;     // < 0: not given
     long long frames = -1;   // < 0: not given
     RuntimePlatform platform = RuntimePlatform::Desktop;
+    int windowWidth = 0;     // --window WxH: the window's (headless: the screen's) size; 0: default
+    int windowHeight = 0;
 };
 
 struct Game {

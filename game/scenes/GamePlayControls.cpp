@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/MapView.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "game/actors/AimCameraState.h"
 #include "game/actors/PlayerController.h"
@@ -170,6 +171,10 @@ void BuildMap(engine::GameObject* hud, Kiv_GameController& controller, GamePlayC
     engine::Image* bar = engine::widgets::MakeBar(e, "PlayerSlider", hud, Anchor::TopLeft, {330.0f, -45.0f},
                                                   {440.0f, 44.0f}, {0.3f, 0.9f, 0.35f, 1.0f});
     out.healthBar = bar;
+    engine::Text* caption = engine::widgets::Label(e, "PlayerSliderLabel", bar->transform()->parent()->gameObject(),
+                                                   "HEALTH", 30, Anchor::Stretch, {}, {}, engine::TextAnchor::MiddleLeft);
+    caption->rectTransform()->Stretch(14.0f, 0.0f, 0.0f, 0.0f);
+    caption->fontStyle = engine::FontStyle::Bold;
     for (const engine::Ref<engine::GameObject>& body : controller.PlayerBody)
         if (engine::GameObject* b = body.get())
             if (auto* health = b->GetComponent<plugins::Health>()) health->healthBar = bar;
@@ -228,7 +233,6 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
     keys->Bind("Refill", out.refill.get());
     keys->Bind("Submit", out.refillYes.get());
     keys->mouseFire = out.fire;
-    keys->mouseAim = out.aimMode;
     keys->lookArea = out.touchPanel->gameObject();
     return out;
 }

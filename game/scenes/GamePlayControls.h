@@ -16,17 +16,17 @@
 //   MoveStick    Joystick -> axes "Horizontal" / "Vertical"
 //   TouchPannal  DragArea -> axes "Mouse X" / "Mouse Y" (aim mode's look)
 //   JumpBtn      HoldButton -> button "Jump"             (key Space)
-//   FireBtn      HoldButton -> button "FireBullets"      (key LeftControl; left mouse in aim mode)
-//   FireModeBtn  SwitchButton, aim mode on/off            (key R; right mouse)   events only
+//   FireBtn      HoldButton -> button "FireBullets"      (keys F, LeftControl; the left mouse)
+//   FireModeBtn  SwitchButton, aim mode on/off            (key R, button "AimMode") events only
 //   Stomp1Btn    HoldButton, stomp 1                      (key Q, button "Stomp1")  events only
 //   Stomp2Btn    HoldButton, stomp 2                      (key E, button "Stomp2")  events only
 //   MissileBtn   HoldButton, missile                      (key G, button "Missile") events only
-//   TransformBtn HoldButton, robot -> car                 (key F, button "Transform") events only
-//   AimCamBtn    SwitchButton, free camera on/off         (key V, button "AimCam")  events only
+//   TransformBtn HoldButton, robot -> car                 (key T, button "Transform") events only
+//   AimCamBtn    SwitchButton, free camera on/off         (key X, button "AimCam")  events only
 //   CarControls: SteerStick Joystick -> axis "Horizontal"; AccelBtn -> button "Accelerate"
 //                (also W/Up through "Vertical"); BrakeBtn -> button "Brake" (S/Down);
-//                CarFireBtn HoldButton, car weapons (key LeftControl, button "CarFire") events only
-//   RobotBtn     HoldButton, car -> robot                 (key F, button "Transform") events only
+//                CarFireBtn HoldButton, car weapons (keys F, LeftControl, button "CarFire") events only
+//   RobotBtn     HoldButton, car -> robot                 (key T, button "Transform") events only
 //   RefillBtn    Button: opens RefillConfirm              (key H, button "Refill")
 //   RefillConfirm dialogue: RefillYesBtn (key Return, button "Submit") runs the refill, RefillNoBtn
 //   NotEnoughCash, HealthFull   dialogues the refill shows for a moment

@@ -316,6 +316,9 @@ GamePlayControls BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameControl
                                         {100.0f, 100.0f}, kPanelColour, kButtonColour);
     toggle->onValueChanged.AddBinding(&c, "BandBaja");
     c.Game_Elements.DhumDhum = toggle;
+    // The note over the lit or dark box says what the toggle is for.
+    Label(e, "SoundIcon", toggle->gameObject(), "\u266A", 64, Anchor::Stretch, {}, {})->fontStyle =
+        engine::FontStyle::Bold;
 
     engine::Button* helpBtn = MakeButton(e, "HelpBtn", hud, "?", Anchor::TopRight, {-310.0f, -30.0f}, {100.0f, 100.0f},
                                          kButtonColour, kButtonText);

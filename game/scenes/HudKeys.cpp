@@ -1,6 +1,8 @@
 #include "game/scenes/HudKeys.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -8,7 +10,6 @@
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/UISystem.h"
 #include "plugins/controls/HoldButton.h"
-#include "plugins/controls/SwitchButton.h"
 
 namespace game {
 
@@ -20,17 +21,19 @@ constexpr int kMouseFirePointer = -101;
 
 struct KeyOf {
     const char* button;
-    const char* key;
+    std::vector<std::string> keys;
 };
-constexpr KeyOf kKeys[] = {{"Stomp1", "Q"},       {"Stomp2", "E"},      {"Missile", "G"},
-                           {"AimMode", "R"},      {"AimCam", "V"},      {"Transform", "F"},
-                           {"CarFire", "LeftControl"}, {"Refill", "H"}, {"Submit", "Return"}};
+// F and left Ctrl also hold "FireBullets" on desktop, so the robot's gun and the car's share them;
+// V is the training yard's test car.
+const KeyOf kKeys[] = {{"Stomp1", {"Q"}},       {"Stomp2", {"E"}},   {"Missile", {"G"}},
+                       {"AimMode", {"R"}},      {"AimCam", {"X"}},   {"Transform", {"T"}},
+                       {"CarFire", {"F", "LeftControl"}}, {"Refill", {"H"}}, {"Submit", {"Return"}}};
 
 }  // namespace
 
 void HudKeys::RegisterKeys(engine::Engine& engine) {
     auto& input = engine.service<engine::Input>();
-    for (const KeyOf& k : kKeys) input.RegisterButton(k.button, {k.key});
+    for (const KeyOf& k : kKeys) input.RegisterButton(k.button, k.keys);
 }
 
 bool HudKeys::Usable(const engine::Selectable* w) {
@@ -55,7 +58,6 @@ void HudKeys::Update() {
         if (input.GetButtonUp(b.button)) ReleaseKey(b.button);
         if (input.GetButtonDown(b.button)) PressKey(b.button);
     }
-    if (input.GetMouseButtonDown(1) && Usable(mouseAim.get())) mouseAim->Press();
     MouseFire();
 }
 

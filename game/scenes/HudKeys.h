@@ -1,13 +1,13 @@
 #pragma once
 // Desktop keys and the mouse for the gameplay HUD's buttons. Each key is a virtual button of its
-// own (Q "Stomp1", E "Stomp2", G "Missile", R "AimMode", V "AimCam", F "Transform", LeftControl
+// own (Q "Stomp1", E "Stomp2", G "Missile", R "AimMode", X "AimCam", T "Transform", F or left Ctrl
 // "CarFire", H "Refill", Return "Submit"); when one goes down it presses the widget bound to it,
 // the first of them that is on screen and usable (active, interactable, not faded out), so the
 // keyboard reaches exactly what a finger could in the current form and mode, and every binding
 // of the widget runs as it does for a tap. A hold button is held for as long as its key is.
 //
-// Mouse: the right button toggles aim mode (mouseAim); in aim mode the left button held on the
-// look area or on no widget at all fires (mouseFire), while the mouse keeps turning the view.
+// Mouse: in aim mode the left button held on the look area fires (mouseFire), as it does on the
+// open view (the window's device input holds "FireBullets" there) while the mouse turns the view.
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@
 
 namespace plugins {
 class HoldButton;
-class SwitchButton;
 }  // namespace plugins
 
 namespace game {
@@ -27,7 +26,6 @@ class HudKeys : public engine::Behaviour {
     ENGINE_TYPE(HudKeys)
 public:
     engine::Ref<plugins::HoldButton> mouseFire;
-    engine::Ref<plugins::SwitchButton> mouseAim;
     engine::Ref<engine::GameObject> lookArea;
 
     // Widgets of one button are tried in the order they were bound.

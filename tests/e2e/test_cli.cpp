@@ -44,6 +44,10 @@ TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
         {"--headless", "--assets-dir", "/nonexistent"},
         {"--headless", "--script", dir.file("bad.txt"), "--record", dir.file("bad.txt")},
         {"--headless", "--data-dir", dir.path(), "--record", dir.file("no/such/folder/rec.txt")},
+        {"--headless", "--window", "2340"},
+        {"--headless", "--window", "2340x10"},
+        {"--headless", "--window", "2340x1080x2"},
+        {"--headless", "--window", "-2340x1080"},
     };
     for (auto& args : bad) {
         auto r = e2e::Ironfold(args);
@@ -53,7 +57,8 @@ TEST(Cli, BadOptionsAndScriptsExitWithStatusTwoAndOneLine) {
     auto r = e2e::Ironfold({"--headless", "--script", dir.file("bad.txt")});
     EXPECT_NE(r.out.find(":2:"), std::string::npos) << r.out;
     // The last level and robot are fine.
-    r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "2", "--level", "15", "--robot", "3"});
+    r = e2e::Ironfold({"--headless", "--data-dir", dir.path(), "--frames", "2", "--level", "15", "--robot", "3",
+                       "--window", "2340x1080"});
     EXPECT_EQ(r.status, 0) << r.out;
 }
 

@@ -209,12 +209,12 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     key("E", true);
     key("E", false);
     EXPECT_EQ(presses["Stomp2Btn"], 1);
-    key("F", true);
-    key("F", false);
+    key("T", true);
+    key("T", false);
     EXPECT_EQ(presses["TransformBtn"], 1);
     EXPECT_EQ(presses["RobotBtn"], 0) << "the car's own button is not on screen";
-    key("LeftControl", true);
-    key("LeftControl", false);
+    key("F", true);
+    key("F", false);
     EXPECT_EQ(presses["CarFireBtn"], 0);
 
     // Aim mode by key: the stomps go, the missile stays away without the grant.
@@ -228,7 +228,7 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     EXPECT_EQ(presses["Stomp1Btn"], 1);
     EXPECT_EQ(presses["MissileBtn"], 0);
 
-    // The left mouse fires on the open view, not through a control; the right one leaves aim mode.
+    // The left mouse fires on the look area, not through a control.
     input.QueuePointer(RectOf("TouchPannal").center());
     input.QueueMouseButton(0, true);
     e->Step(kFrame);
@@ -243,10 +243,8 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     input.QueueMouseButton(0, false);
     e->Step(kFrame);
     EXPECT_TRUE(Shown("RefillConfirm")) << "the mouse's click went to the refill button";
-    input.QueueMouseButton(1, true);
-    e->Step(kFrame);
-    input.QueueMouseButton(1, false);
-    e->Step(kFrame);
+    key("R", true);
+    key("R", false);
     EXPECT_FALSE(combat->shootingMode);
 
     // The refill asks first; Return answers yes.

@@ -166,7 +166,12 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
 namespace engine::app {
 
 int RunWindowed(Engine& engine, const Options& options, ScriptPlayer& script) {
-    return gfx::RunWindowed(engine, options, script, gfx::WindowedHooks{});
+    gfx::WindowedHooks hooks;
+    if (options.windowWidth > 0) {
+        hooks.width = options.windowWidth;
+        hooks.height = options.windowHeight;
+    }
+    return gfx::RunWindowed(engine, options, script, hooks);
 }
 
 }  // namespace engine::app

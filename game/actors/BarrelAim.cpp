@@ -19,11 +19,13 @@ void BarrelAim::LateUpdate() {
     // In the turret's frame, so only the barrel's own pitch changes.
     const glm::vec3 local = t->parent()->InverseTransformDirection(to);
     const float flat = std::hypot(local.x, local.z);
-    const float want = std::clamp(glm::degrees(std::atan2(-local.y, flat)), lowest, highest);
-    float now = t->localEulerAngles().x;
-    if (now > 180.0f) now -= 360.0f;
+    const float pitch = std::clamp(glm::degrees(std::atan2(-local.y, flat)), lowest, highest);
+    const float yaw = sideways ? std::clamp(glm::degrees(std::atan2(local.x, local.z)), -widest, widest) : 0.0f;
+    glm::vec3 now = t->localEulerAngles();
+    for (int i = 0; i < 2; ++i)
+        if (now[i] > 180.0f) now[i] -= 360.0f;
     const float k = std::min(1.0f, turnRate * static_cast<float>(engine().time().deltaTime()));
-    t->set_localRotation(engine::math::Euler(glm::vec3(now + (want - now) * k, 0.0f, 0.0f)));
+    t->set_localRotation(engine::math::Euler(glm::vec3(now.x + (pitch - now.x) * k, now.y + (yaw - now.y) * k, 0.0f)));
 }
 
 }  // namespace game

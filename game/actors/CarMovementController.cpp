@@ -1,6 +1,7 @@
 #include "game/actors/CarMovementController.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/EnemyShoot.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/actors/FlyingCarMovementController.h"
 #include "plugins/weapons/Weapon.h"
@@ -14,7 +15,7 @@ void CarMovementController::Attack(engine::GameObject& player) {
         TurnTurret(*weapon->transform(), transform()->position(), player.transform()->position(),
                    static_cast<float>(engine().time().deltaTime()));
     if (engine::NavMeshAgent* agent = NavAgent.get()) agent->set_enabled(false);
-    engine().prefs().SetInt("EnemyShoot", 10);
+    SetEnemyShoot(engine(), EnemyShoot::kShooting);
     if (weapon) weapon->Launch();
 }
 
@@ -46,7 +47,7 @@ void CarMovementController::Update() {
             agent->speed = MoveSpeed;
         }
     }
-    engine().prefs().SetInt("EnemyShoot", 0);
+    SetEnemyShoot(engine(), EnemyShoot::kPatrolling);
 }
 
 }  // namespace game

@@ -122,10 +122,12 @@ GameObject* Child(GameObject* g, const std::string& path) {
     return t ? t->gameObject() : nullptr;
 }
 
+// A few enemies at once should wear the player down in seconds, not one alone: a rifle deals
+// about 4 a second to a standing player, a flyer's guns 4, a car's shells 2.5.
 struct Gun {
-    float interval = 0.5f;
-    float spread = 2.0f;
-    int damage = 4;
+    float interval = 0.8f;
+    float spread = 2.5f;
+    int damage = 3;
     float speed = 50.0f;
     float range = 60.0f;
     bool explosive = false;
@@ -210,9 +212,14 @@ GameObject* MakeEnemyRobot(const Context& c) {
     agent->radius = 0.45f;
     agent->height = 2.0f;
 
-    // The rifle fires from where the gun's muzzle is in the shooting pose, straight ahead.
+    // The rifle fires from where the gun's muzzle is in the shooting pose (in the right hand,
+    // raised ahead), turned at the player's chest: the pose alone would shoot over its head.
     GameObject* muzzle = c.engine.CreateGameObject("GunPoint", g);
-    muzzle->transform()->set_localPosition({-0.3f, 1.38f, 0.95f});
+    muzzle->transform()->set_localPosition({0.58f, 1.95f, 1.85f});
+    auto* aim = muzzle->AddComponent<BarrelAim>();
+    aim->range = range;
+    aim->sideways = true;
+    aim->turnRate = 12.0f;
     Gun rifle;
     Arm(c, muzzle, muzzle, rifle);
 
@@ -260,7 +267,7 @@ GameObject* MakeEnemyCar(const Context& c) {
     }
     if (GameObject* barrel = Child(g, "Turret/Barrel")) barrel->AddComponent<BarrelAim>()->range = range;
     Gun cannon;
-    cannon.interval = 1.6f;
+    cannon.interval = 2.0f;
     cannon.spread = 1.0f;
     cannon.speed = 32.0f;
     cannon.explosive = true;
@@ -311,9 +318,9 @@ GameObject* MakeFlyingCar(const Context& c) {
     }
     if (barrel) barrel->AddComponent<BarrelAim>()->range = range;
     Gun guns;
-    guns.interval = 0.4f;
-    guns.spread = 2.5f;
-    guns.damage = 3;
+    guns.interval = 0.5f;
+    guns.spread = 3.0f;
+    guns.damage = 2;
     guns.speed = 55.0f;
     guns.colour = {0.35f, 0.9f, 1.0f, 1.0f};
     guns.radius = 0.1f;

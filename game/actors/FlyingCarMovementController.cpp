@@ -1,15 +1,12 @@
 #include "game/actors/FlyingCarMovementController.h"
 
 #include "engine/core/Engine.h"
+#include "game/actors/EnemyShoot.h"
 #include "game/actors/PlayerLookup.h"
 #include "engine/math/Euler.h"
 #include "plugins/weapons/Weapon.h"
 
 namespace game {
-
-namespace {
-constexpr int kShooting = 10;
-}
 
 void TurnTurret(engine::Transform& turret, const glm::vec3& from, const glm::vec3& player, float dt) {
     glm::vec3 d = player - from;
@@ -38,7 +35,7 @@ void FlyingCarMovementController::Update() {
     if (weapon)
         TurnTurret(*weapon->transform(), transform()->position(), player->transform()->position(),
                    static_cast<float>(engine().time().deltaTime()));
-    engine().prefs().SetInt("EnemyShoot", kShooting);
+    SetEnemyShoot(engine(), EnemyShoot::kShooting);
     if (weapon) weapon->Launch();
 }
 

@@ -2,16 +2,12 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Engine.h"
+#include "game/actors/EnemyShoot.h"
 #include "engine/math/Euler.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "plugins/weapons/Weapon.h"
 
 namespace game {
-
-namespace {
-constexpr int kShooting = 10;
-constexpr int kPatrolling = 0;
-}  // namespace
 
 void RobotMovementController::Play(const char* clip) {
     if (auto* anim = GetComponent<engine::Animation>()) anim->Play(clip);
@@ -27,7 +23,7 @@ void RobotMovementController::Attack(engine::GameObject& player) {
     if (glm::length(to) > 1e-6f) transform()->set_rotation(engine::math::LookRotation(glm::normalize(to)));
     SetAgent(false);
     Play("Shoot");
-    engine().prefs().SetInt("EnemyShoot", kShooting);
+    SetEnemyShoot(engine(), EnemyShoot::kShooting);
     if (weapons::Weapon* weapon = Weapon.get()) weapon->Launch();
 }
 
@@ -39,7 +35,7 @@ void RobotMovementController::Update() {
         if (PlayerDistance < AttackRange) return Attack(*player);
         attacking_ = false;
         if (!Dead) Play("Idle");
-        engine().prefs().SetInt("EnemyShoot", kPatrolling);
+        SetEnemyShoot(engine(), EnemyShoot::kPatrolling);
         return;
     }
     const float d = glm::distance(transform()->position(), w->transform()->position());
@@ -68,7 +64,7 @@ void RobotMovementController::Update() {
         if (engine::NavMeshAgent* a = NavAgent.get()) a->SetDestination(w->transform()->position());
         if (!Dead) Play("Walk");
     }
-    engine().prefs().SetInt("EnemyShoot", kPatrolling);
+    SetEnemyShoot(engine(), EnemyShoot::kPatrolling);
 }
 
 engine::Routine RobotMovementController::Rest() {

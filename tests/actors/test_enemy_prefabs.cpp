@@ -3,6 +3,7 @@
 // stomp's rounded blast, destruction that is seen and counted once, and the fight report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "engine/anim/Animation.h"
@@ -31,6 +32,7 @@
 #include "plugins/weapons/ProjectilePool.h"
 #include "plugins/weapons/Weapon.h"
 #include "plugins/weapons/WeaponLauncher.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -213,8 +215,8 @@ TEST_F(Enemies, AStandingPlayerInRangeIsShotUntilItsHealthRunsOut) {
     e->Advance(4.0);
     const float after5 = health->currentHealth();
     EXPECT_LT(after5, 100.0f) << "shots reached the player";
-    EXPECT_EQ(std::fmod(100.0f - after5, 4.0f), 0.0f) << "whole hits of the rifle's 4";
-    e->Advance(40.0);
+    EXPECT_EQ(std::fmod(100.0f - after5, 3.0f), 0.0f) << "whole hits of the rifle's 3";
+    e->Advance(80.0);
     EXPECT_TRUE(health->dead());
     // Its own shots pass through itself: it never hurt itself.
     EXPECT_EQ(robot->GetComponent<game::CollisionController>()->HP, 100);
@@ -316,6 +318,26 @@ TEST_F(Enemies, TheReportGivesEveryActorsStateAsTheFightGoes) {
     e->Advance(0.5);
     EXPECT_EQ(states()[1], "attack");
     EXPECT_GT(e->Find("Robot") ? game::ActorsState(*e)[1]["hp"].get<int>() : 0, 0);
+}
+
+TEST_F(Enemies, EnemiesThatDisagreeDoNotRewriteThePreferencesEveryFrame) {
+    enginetest::TempDir dir;
+    const std::string file = dir.file("prefs.json");
+    e->prefs().Open(file);
+    Player({0, 0, 0});
+    Place("EnemyRobot", {0, 0, 20}, {{"route", {{0, 0, 60}}}});      // fights: 10
+    Place("EnemyRobot", {0, 0, 200}, {{"route", {{0, 0, 260}}}});    // patrols, and writes last: 0
+    e->StepFrames(2);
+    EXPECT_EQ(e->prefs().GetInt("EnemyShoot", -1), 0) << "the frame's last writer wins";
+    const auto written = std::filesystem::last_write_time(file);
+    e->StepFrames(60);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written) << "nothing changed, nothing rewritten";
+    // The patroller comes into range: now both fight, and the file says so once.
+    e->FindObjectsOfType<game::RobotMovementController>()[1]->transform()->set_position({0, 0, 40});
+    e->StepFrames(1);
+    engine::Prefs reread(e->log());
+    reread.Open(file);
+    EXPECT_EQ(reread.GetInt("EnemyShoot", -1), 10);
 }
 
 TEST_F(Enemies, TheHealthBarHangsOverItsEnemyOnlyWhileTheCameraSeesIt) {

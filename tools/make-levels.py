@@ -81,34 +81,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "YardFence",
-    "position": [
-     -12,
-     1,
-     20
-    ],
-    "size": [
-     1,
-     2,
-     44
-    ]
-   },
-   {
-    "name": "YardGate",
-    "position": [
-     0,
-     2,
-     44
-    ],
-    "size": [
-     10,
-     4,
-     1
-    ]
-   }
-  ],
   "items": [
    {
     "name": "TrainingDummy",
@@ -198,34 +170,6 @@ STORY = json.loads(r'''
       6
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "Crane",
-    "position": [
-     132,
-     6,
-     16
-    ],
-    "size": [
-     3,
-     12,
-     3
-    ]
-   },
-   {
-    "name": "ContainerStack",
-    "position": [
-     118,
-     2,
-     24
-    ],
-    "size": [
-     12,
-     4,
-     5
-    ]
    }
   ],
   "items": [
@@ -324,34 +268,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "Church",
-    "position": [
-     240,
-     5,
-     60
-    ],
-    "size": [
-     8,
-     10,
-     14
-    ]
-   },
-   {
-    "name": "TownHall",
-    "position": [
-     205,
-     4,
-     95
-    ],
-    "size": [
-     16,
-     8,
-     8
-    ]
-   }
-  ],
   "items": []
  },
  {
@@ -411,34 +327,6 @@ STORY = json.loads(r'''
       4
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "BridgeDeck",
-    "position": [
-     300,
-     -0.5,
-     60
-    ],
-    "size": [
-     14,
-     1,
-     130
-    ]
-   },
-   {
-    "name": "TollGate",
-    "position": [
-     300,
-     3,
-     124
-    ],
-    "size": [
-     14,
-     6,
-     2
-    ]
    }
   ],
   "items": []
@@ -525,34 +413,6 @@ STORY = json.loads(r'''
       6
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "TurbineHall",
-    "position": [
-     430,
-     5,
-     25
-    ],
-    "size": [
-     12,
-     10,
-     20
-    ]
-   },
-   {
-    "name": "CoolingTower",
-    "position": [
-     370,
-     10,
-     55
-    ],
-    "size": [
-     10,
-     20,
-     10
-    ]
    }
   ],
   "items": [
@@ -651,34 +511,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "CanyonWallLeft",
-    "position": [
-     485,
-     8,
-     100
-    ],
-    "size": [
-     4,
-     16,
-     210
-    ]
-   },
-   {
-    "name": "CanyonWallRight",
-    "position": [
-     515,
-     8,
-     100
-    ],
-    "size": [
-     4,
-     16,
-     210
-    ]
-   }
-  ],
   "items": []
  },
  {
@@ -752,34 +584,6 @@ STORY = json.loads(r'''
       8
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "SignalBox",
-    "position": [
-     566,
-     3,
-     24
-    ],
-    "size": [
-     4,
-     6,
-     4
-    ]
-   },
-   {
-    "name": "EngineShed",
-    "position": [
-     540,
-     5,
-     70
-    ],
-    "size": [
-     20,
-     10,
-     16
-    ]
    }
   ],
   "items": []
@@ -858,34 +662,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "Lighthouse",
-    "position": [
-     748,
-     10,
-     20
-    ],
-    "size": [
-     4,
-     20,
-     4
-    ]
-   },
-   {
-    "name": "Warehouse",
-    "position": [
-     695,
-     5,
-     100
-    ],
-    "size": [
-     24,
-     10,
-     14
-    ]
-   }
-  ],
   "items": []
  },
  {
@@ -940,7 +716,7 @@ STORY = json.loads(r'''
     "instruction": "Clear the hangar",
     "finishPoint": {
      "position": [
-      830,
+      822,
       2,
       30
      ],
@@ -995,34 +771,6 @@ STORY = json.loads(r'''
       6
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "Hangar",
-    "position": [
-     840,
-     6,
-     30
-    ],
-    "size": [
-     20,
-     12,
-     24
-    ]
-   },
-   {
-    "name": "ControlTower",
-    "position": [
-     846,
-     12,
-     156
-    ],
-    "size": [
-     6,
-     24,
-     6
-    ]
    }
   ],
   "items": []
@@ -1109,34 +857,6 @@ STORY = json.loads(r'''
       6
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "Furnace",
-    "position": [
-     928,
-     8,
-     40
-    ],
-    "size": [
-     8,
-     16,
-     8
-    ]
-   },
-   {
-    "name": "RollingMill",
-    "position": [
-     870,
-     4,
-     75
-    ],
-    "size": [
-     10,
-     8,
-     30
-    ]
    }
   ],
   "items": [
@@ -1235,34 +955,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "OfficeBlock",
-    "position": [
-     985,
-     15,
-     80
-    ],
-    "size": [
-     16,
-     30,
-     16
-    ]
-   },
-   {
-    "name": "NewsTower",
-    "position": [
-     1038,
-     25,
-     126
-    ],
-    "size": [
-     10,
-     50,
-     10
-    ]
-   }
-  ],
   "items": []
  },
  {
@@ -1334,21 +1026,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "TunnelRoof",
-    "position": [
-     1100,
-     6,
-     120
-    ],
-    "size": [
-     12,
-     1,
-     124
-    ]
-   }
-  ],
   "items": []
  },
  {
@@ -1398,8 +1075,8 @@ STORY = json.loads(r'''
     "instruction": "Reach the second dish",
     "finishPoint": {
      "position": [
-      1180,
-      2,
+      1200,
+      5,
       70
      ],
      "size": [
@@ -1423,21 +1100,6 @@ STORY = json.loads(r'''
       6
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "RadarHill",
-    "position": [
-     1200,
-     -1,
-     70
-    ],
-    "size": [
-     80,
-     2,
-     100
-    ]
    }
   ],
   "items": []
@@ -1541,34 +1203,6 @@ STORY = json.loads(r'''
     }
    }
   ],
-  "objects": [
-   {
-    "name": "OuterWall",
-    "position": [
-     1300,
-     6,
-     46
-    ],
-    "size": [
-     120,
-     12,
-     3
-    ]
-   },
-   {
-    "name": "InnerGate",
-    "position": [
-     1300,
-     5,
-     146
-    ],
-    "size": [
-     14,
-     10,
-     3
-    ]
-   }
-  ],
   "items": [
    {
     "name": "AmmoCrate",
@@ -1670,7 +1304,7 @@ STORY = json.loads(r'''
      "position": [
       1400,
       2,
-      80
+      88
      ],
      "size": [
       8,
@@ -1693,21 +1327,6 @@ STORY = json.loads(r'''
       8
      ]
     }
-   }
-  ],
-  "objects": [
-   {
-    "name": "Tower",
-    "position": [
-     1400,
-     25,
-     60
-    ],
-    "size": [
-     20,
-     50,
-     20
-    ]
    }
   ],
   "items": []
@@ -1753,69 +1372,132 @@ PAINTS = [[0.62, 0.58, 0.52], [0.52, 0.56, 0.62], [0.7, 0.5, 0.38], [0.45, 0.5, 
 # z-centre, width, depth), roads (polylines of x, z relative to the level's x), building rows
 # (x0, z0, x1, z1, count, depth, lowest, highest), bridges (x, z, heading, length, width,
 # height), ramps (x, z, heading, length, width, height), crate stacks (x, z, heading, columns,
-# rows, layers). x values are relative to the level's base x (100 m per level).
+# rows, layers), and landmarks: the level's own pieces (prefab, x, z, heading, values), which the
+# building rows keep clear of. x values are relative to the level's base x (100 m per level).
+STONE = [0.66, 0.62, 0.55]
+RUST = [0.62, 0.28, 0.2]
+STEEL = [0.5, 0.53, 0.57]
+ROCK = [0.62, 0.46, 0.32]
+WHITE = [0.9, 0.9, 0.86]
+DARK = [0.24, 0.24, 0.26]
+
+
+def wall(x, z, width, depth, height, colour=STONE, base=0, heading=0):
+    values = {"width": width, "depth": depth, "height": height, "colour": colour}
+    if base:
+        values["base"] = base
+    return ("Wall", x, z, heading, values)
+
+
+def building(x, z, width, depth, height, colour=STONE, heading=0, windows=True):
+    values = {"width": width, "depth": depth, "height": height, "colour": colour}
+    if not windows:
+        values["windows"] = False
+    return ("Building", x, z, heading, values)
+
+
+def gate(x, z, opening, height, colour=STONE, post=1.0):
+    """Two posts either side of a road and a beam over it."""
+    side = opening / 2 + post / 2
+    return [wall(x - side, z, post, post, height, colour), wall(x + side, z, post, post, height, colour),
+            wall(x, z, opening + 2 * post, post, 0.8, colour, base=height - 0.8)]
+
+
 LAYOUTS = [
     dict(slug="training-yard", ground=CONCRETE, sky="morning", area=(0, 22, 60, 76),
          roads=[[(0, -10), (0, 50)]],
          rows=[(-24, 0, -24, 40, 4, 8, 4, 6), (18, -4, 18, 30, 3, 8, 3, 5)],
-         ramps=[(6, 24, 0, 8, 5, 1.2)], crates=[(-8, 8, 0, 2, 2, 2), (9, 36, 30, 3, 1, 2)]),
+         ramps=[(6, 24, 0, 8, 5, 1.2)], crates=[(-8, 8, 0, 2, 2, 2), (9, 36, 30, 3, 1, 2)],
+         landmarks=[wall(-12, 20, 1, 44, 2)] + gate(0, 44, 9, 4.5, [0.8, 0.62, 0.2])),
     dict(slug="freight-docks", ground=CONCRETE, sky="haze", area=(28, 22, 88, 80),
          roads=[[(-10, 0), (40, 0), (50, 40)]],
          rows=[(-8, 16, 12, 16, 3, 10, 5, 7)],
-         crates=[(18, 30, 0, 4, 2, 3), (36, 18, 90, 3, 2, 2), (8, -12, 0, 5, 2, 2), (58, 26, 0, 2, 3, 4)]),
+         crates=[(18, 30, 0, 4, 2, 3), (36, 18, 90, 3, 2, 2), (8, -12, 0, 5, 2, 2), (58, 26, 0, 2, 3, 4)],
+         landmarks=[wall(32, 16, 3, 3, 12, [0.9, 0.72, 0.16]), wall(32, 21, 2, 18, 1, [0.9, 0.72, 0.16], base=11.5),
+                    wall(18, 24, 12, 5, 2.6, RUST), wall(18, 24, 12, 5, 2.6, [0.2, 0.4, 0.62], base=2.6),
+                    ("RotatingSign", 60, 6, 0, {"height": 7, "width": 5, "speed": 40})]),
     dict(slug="old-town", ground=GRAVEL, sky="dusk", area=(14, 48, 80, 116),
          roads=[[(0, -8), (0, 40), (30, 55), (5, 85)]],
          rows=[(-20, 0, -20, 90, 7, 9, 5, 10), (22, 10, 22, 35, 3, 8, 4, 8), (-6, 102, 20, 102, 3, 7, 4, 7)],
-         crates=[(10, 28, 15, 2, 2, 1)]),
+         crates=[(10, 28, 15, 2, 2, 1)],
+         landmarks=[building(40, 60, 8, 14, 10, STONE, windows=False), wall(40, 54, 3, 3, 9, STONE, base=10),
+                    building(5, 96, 16, 8, 8, [0.72, 0.6, 0.45])]),
     dict(slug="highway-bridge", ground=GRASS, sky="noon", area=(0, 62, 60, 140),
          roads=[[(0, -8), (0, 34)], [(0, 86), (0, 128)]],
          rows=[(-22, 110, -22, 130, 2, 8, 3, 5)],
-         bridges=[(0, 60, 0, 52, 10, 0.6)], ramps=[(0, 31, 0, 6, 10, 0.6), (0, 89, 180, 6, 10, 0.6)]),
+         bridges=[(0, 60, 0, 52, 10, 0.6)], ramps=[(0, 31, 0, 6, 10, 0.6), (0, 89, 180, 6, 10, 0.6)],
+         landmarks=gate(0, 124, 9, 5.5, [0.85, 0.3, 0.2], post=2.0)),
     dict(slug="power-plant", ground=CONCRETE, sky="haze", area=(0, 42, 88, 96),
          roads=[[(0, -8), (0, 80)], [(0, 25), (20, 25)], [(0, 50), (-20, 50)]],
          rows=[(14, 62, 38, 62, 3, 10, 6, 9), (-38, 8, -14, 8, 3, 9, 4, 7)],
-         crates=[(-12, 30, 0, 3, 2, 2), (12, 40, 45, 2, 2, 3)]),
+         crates=[(-12, 30, 0, 3, 2, 2), (12, 40, 45, 2, 2, 3)],
+         landmarks=[building(30, 25, 12, 20, 10, [0.55, 0.6, 0.66]), wall(-30, 55, 10, 10, 20, WHITE),
+                    wall(-30, 70, 8, 8, 16, WHITE), wall(36, 10, 2, 2, 24, RUST),
+                    ("Fan", 22, 40, 180, {"height": 10, "size": 3.5, "speed": 120}),
+                    ("Fan", 30, 40, 180, {"height": 10, "size": 3.5, "speed": 100})]),
     dict(slug="canyon-road", ground=SAND, sky="desert", area=(0, 98, 70, 220),
          roads=[[(0, -8), (10, 60), (-10, 130), (0, 205)]],
          rows=[(-28, 20, -28, 190, 6, 6, 10, 16), (28, 10, 28, 180, 6, 6, 10, 16)],
-         ramps=[(6, 95, -16, 10, 6, 1.5)], crates=[(12, 150, 0, 2, 1, 2)]),
+         ramps=[(6, 95, -16, 10, 6, 1.5)], crates=[(12, 150, 0, 2, 1, 2)],
+         landmarks=[wall(-18, 100, 4, 200, 16, ROCK), wall(18, 100, 4, 200, 16, ROCK)]),
     dict(slug="rail-yard", ground=GRAVEL, sky="storm", area=(-26, 34, 80, 84),
          roads=[[(0, 0), (-30, 20), (-55, 60)]],
          rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
-         crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)]),
+         crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)],
+         landmarks=[building(-34, 26, 4, 4, 6, [0.5, 0.3, 0.25]), building(-58, 72, 20, 14, 10, [0.45, 0.36, 0.32])]),
     dict(slug="harbour-night", ground=CONCRETE, sky="night", area=(14, 50, 84, 116),
          roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
          rows=[(-20, 10, -20, 80, 5, 9, 6, 10), (20, 40, 20, 60, 2, 8, 4, 6)],
-         crates=[(30, 4, 0, 4, 2, 3), (48, 50, 0, 2, 2, 2)]),
+         crates=[(30, 4, 0, 4, 2, 3), (48, 50, 0, 2, 2, 2)],
+         landmarks=[wall(50, 20, 4, 4, 20, WHITE), wall(50, 20, 3, 3, 2, [1.0, 0.9, 0.5], base=20),
+                    ("RotatingSign", 50, 20, 0, {"height": 22.5, "width": 3, "speed": 60, "colour": [1.0, 0.95, 0.6]}),
+                    building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])]),
     dict(slug="airfield", ground=GRASS, sky="noon", area=(0, 78, 100, 176),
-         roads=[[(0, -8), (0, 120), (40, 150)], [(0, 30), (30, 30)], [(0, 60), (-30, 60)]],
+         roads=[[(0, -8), (0, 120), (40, 150)], [(0, 30), (18, 30)], [(0, 60), (-30, 60)]],
          rows=[(-40, 100, -40, 150, 3, 10, 4, 6)],
-         crates=[(-20, 20, 0, 3, 2, 2), (25, 100, 0, 2, 2, 2)]),
+         crates=[(-20, 20, 0, 3, 2, 2), (25, 100, 0, 2, 2, 2)],
+         landmarks=[building(40, 30, 20, 24, 12, [0.6, 0.62, 0.64], windows=False), building(46, 158, 6, 6, 24, WHITE),
+                    ("RotatingSign", 46, 158, 0, {"height": 25.5, "width": 3, "speed": 90, "colour": [0.9, 0.2, 0.2]}),
+                    ("Fan", -30, 75, 90, {"height": 6, "size": 2, "speed": 60})]),
     dict(slug="steelworks", ground=GRAVEL, sky="dusk", area=(0, 55, 84, 126),
-         roads=[[(0, -8), (0, 110)], [(0, 40), (20, 40)], [(0, 70), (-20, 70)]],
+         roads=[[(0, -8), (0, 110)], [(0, 40), (16, 40)], [(0, 70), (-16, 70)]],
          rows=[(-36, 10, -36, 50, 3, 8, 6, 10), (22, 80, 38, 80, 2, 10, 8, 12)],
-         ramps=[(0, 92, 0, 8, 8, 1.0)], crates=[(14, 20, 0, 3, 2, 3), (-14, 100, 0, 2, 2, 2)]),
+         ramps=[(0, 92, 0, 8, 8, 1.0)], crates=[(14, 20, 0, 3, 2, 3), (-14, 100, 0, 2, 2, 2)],
+         landmarks=[wall(28, 40, 8, 8, 16, DARK), wall(28, 40, 2, 2, 10, RUST, base=16),
+                    building(-30, 75, 10, 30, 8, [0.5, 0.45, 0.4]),
+                    ("Fan", 24, 56, 180, {"height": 9, "size": 3, "speed": 150})]),
     dict(slug="downtown", ground=ASPHALT, sky="morning", area=(15, 66, 80, 148),
          roads=[[(0, -8), (0, 50), (40, 70), (30, 120)]],
          rows=[(-20, 0, -20, 130, 8, 10, 12, 30), (20, 0, 20, 40, 3, 10, 10, 20),
-               (-4, 138, 40, 138, 4, 8, 14, 24)]),
+               (-4, 138, 40, 138, 4, 8, 14, 24)],
+         landmarks=[building(-15, 80, 16, 16, 30, [0.45, 0.52, 0.6]), building(44, 126, 10, 10, 50, [0.7, 0.72, 0.76]),
+                    ("RotatingSign", 44, 126, 0, {"height": 51, "width": 6, "speed": 30, "colour": [0.2, 0.6, 0.95]}),
+                    ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})]),
     dict(slug="tunnel-run", ground=GRAVEL, sky="storm", area=(0, 94, 50, 208),
          roads=[[(0, -8), (0, 196)]],
          rows=[(-18, 0, -18, 190, 8, 8, 4, 8), (18, 0, 18, 190, 8, 8, 4, 8)],
-         ramps=[(0, 150, 0, 8, 8, 1.0)]),
+         landmarks=[("Tunnel", 0, 120, 0, {"length": 124, "width": 12, "height": 5.5})]),
     dict(slug="radar-station", ground=GRASS, sky="haze", area=(0, 56, 76, 128),
-         roads=[[(0, -8), (20, 40), (-20, 70), (0, 110)]],
+         roads=[[(0, -8), (20, 36), (-22, 40), (-22, 84), (0, 110)]],
          rows=[(30, 80, 30, 110, 2, 8, 3, 5)],
-         ramps=[(0, 54, 0, 10, 8, 1.5), (0, 86, 180, 10, 8, 1.5)], crates=[(-14, 20, 0, 2, 2, 2)]),
+         crates=[(-14, 20, 0, 2, 2, 2)],
+         landmarks=[("Hill", 0, 70, 0, {"width": 30, "length": 24, "height": 3, "slope": 14}),
+                    ("RotatingSign", 8, 76, 0, {"height": 7, "width": 5, "speed": 25, "colour": WHITE}),
+                    ("RotatingSign", 20, 40, 0, {"height": 5, "width": 4, "speed": 35, "colour": WHITE}),
+                    ("RotatingSign", -8, 110, 0, {"height": 5, "width": 4, "speed": 45, "colour": WHITE})]),
     dict(slug="fortress-gate", ground=SAND, sky="dusk", area=(0, 72, 100, 164),
          roads=[[(0, -8), (0, 150)], [(0, 70), (40, 70)], [(0, 100), (-40, 100)]],
          rows=[(-44, 10, -44, 140, 6, 6, 6, 9), (44, 90, 44, 140, 2, 6, 6, 9)],
-         crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)]),
+         crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)],
+         landmarks=[wall(-28, 46, 44, 3, 12, ROCK), wall(28, 46, 44, 3, 12, ROCK),
+                    wall(-8, 46, 4, 4, 15, ROCK), wall(8, 46, 4, 4, 15, ROCK)] + gate(0, 146, 9, 10, ROCK, post=3.0)),
     dict(slug="command-tower", ground=ASPHALT, sky="night", area=(0, 52, 84, 116),
-         roads=[[(0, -8), (0, 100)], [(-30, 50), (30, 50)]],
-         rows=[(-36, 70, -36, 100, 3, 8, 14, 26), (36, 70, 36, 100, 3, 8, 14, 26),
+         roads=[[(0, -8), (0, 46)], [(-30, 46), (30, 46)], [(30, 46), (30, 100), (0, 100)]],
+         rows=[(-38, 70, -38, 100, 3, 6, 14, 26), (38, 70, 38, 100, 3, 6, 14, 26),
                (-36, 0, -36, 30, 2, 8, 10, 18), (36, 0, 36, 30, 2, 8, 10, 18)],
-         crates=[(12, 20, 0, 2, 2, 2), (-12, 30, 0, 2, 2, 2)]),
+         crates=[(12, 20, 0, 2, 2, 2), (-12, 30, 0, 2, 2, 2)],
+         landmarks=[building(0, 72, 16, 16, 50, [0.3, 0.32, 0.38]),
+                    ("RotatingSign", 0, 72, 0, {"height": 51, "width": 6, "speed": 40, "colour": [0.95, 0.2, 0.2]})]),
 ]
 
 
@@ -1832,6 +1514,28 @@ def seg_distance(px, pz, ax, az, bx, bz):
     length2 = dx * dx + dz * dz
     t = 0.0 if length2 == 0 else max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / length2))
     return math.hypot(px - (ax + t * dx), pz - (az + t * dz))
+
+
+# Names of the landmark pieces in the scene (a building row's are Building1, Building2...).
+LANDMARK_NAMES = {"Building": "Landmark", "Wall": "Wall", "Tunnel": "Tunnel", "Hill": "Hill", "Fan": "Fan",
+                  "RotatingSign": "Sign"}
+
+
+def footprint(p):
+    """Half extents in x and z of what a placement stands on (turned by right angles only), or None."""
+    v = p["values"]
+    if p["prefab"] in ("Building", "Wall"):
+        half = (v["width"] / 2, v["depth"] / 2)
+    elif p["prefab"] == "Tunnel":
+        half = (v["width"] / 2 + 1.5, v["length"] / 2)
+    elif p["prefab"] == "Hill":
+        half = (v["width"] / 2, v["length"] / 2 + v["slope"])
+    elif p["prefab"] in ("Fan", "RotatingSign"):
+        half = (0.5, 0.5)
+    else:
+        return None
+    turned = abs(math.sin(math.radians(p["heading"]))) > 0.7
+    return (half[1], half[0]) if turned else half
 
 
 class Rng:
@@ -1857,7 +1561,7 @@ def build_level(index, story, layout):
     level["roads"] = roads
     level["sky"] = SKIES[layout["sky"]]
 
-    # What buildings keep clear of: the roads, the spawn, the finish points and the level's objects.
+    # What buildings keep clear of: the roads, the spawn, the finish points and the landmarks.
     keep_clear = []
     for road in roads:
         pts = road["points"]
@@ -1872,8 +1576,14 @@ def build_level(index, story, layout):
         fp = o.get("finishPoint")
         if fp:
             keep_clear.append(("box", [fp["position"][0], fp["position"][2]], [fp["size"][0] / 2, fp["size"][2] / 2], 2.0))
-    for o in story.get("objects", []):
-        keep_clear.append(("box", [o["position"][0], o["position"][2]], [o["size"][0] / 2, o["size"][2] / 2], 1.0))
+    landmarks = []
+    for prefab, x, z, heading, values in layout.get("landmarks", []):
+        landmarks.append({"prefab": prefab, "name": "", "position": [num(base + x), 0, num(z)], "heading": num(heading),
+                          "values": {k: (num(v) if isinstance(v, (int, float)) and not isinstance(v, bool) else v)
+                                     for k, v in values.items()}})
+        half = footprint(landmarks[-1])
+        if half:
+            keep_clear.append(("box", [base + x, z], half, 1.0))
 
     def clear(x, z, half_x, half_z):
         for kind, a, b, margin in keep_clear:
@@ -1921,7 +1631,11 @@ def build_level(index, story, layout):
         placements.append({"prefab": "CrateStack", "name": "Crates%d" % (i + 1),
                            "position": [num(base + x), 0, num(z)], "heading": num(heading),
                            "values": {"columns": columns, "rows": rows, "layers": layers}})
-    level["placements"] = placements
+    named = {}
+    for p in landmarks:
+        named[p["prefab"]] = named.get(p["prefab"], 0) + 1
+        p["name"] = "%s%d" % (LANDMARK_NAMES.get(p["prefab"], p["prefab"]), named[p["prefab"]])
+    level["placements"] = landmarks + placements
     return level
 
 
@@ -1974,18 +1688,25 @@ def preview(level, size=256):
             length = math.hypot(x1 - x0, z1 - z0)
             heading = math.degrees(math.atan2(x1 - x0, z1 - z0))
             fill_rect((x0 + x1) / 2, (z0 + z1) / 2, heading, road["width"], length + road["width"], [0.16, 0.16, 0.18])
-    colours = {"Bridge": [0.55, 0.4, 0.28], "Ramp": [0.8, 0.7, 0.2], "CrateStack": [0.85, 0.55, 0.2]}
-    for p in level["placements"]:
+    colours = {"Bridge": [0.55, 0.4, 0.28], "Ramp": [0.8, 0.7, 0.2], "CrateStack": [0.85, 0.55, 0.2],
+               "Tunnel": [0.42, 0.42, 0.44], "Hill": [0.3, 0.45, 0.24], "Fan": [0.92, 0.92, 0.9],
+               "RotatingSign": [0.95, 0.35, 0.15]}
+    # Hills first: what stands on them is drawn over them.
+    for p in sorted(level["placements"], key=lambda p: p["prefab"] != "Hill"):
         v = p["values"]
         x, _, z = p["position"]
-        if p["prefab"] == "Building":
+        if p["prefab"] in ("Building", "Wall"):
             fill_rect(x, z, p["heading"], v["width"], v["depth"], v["colour"])
         elif p["prefab"] in ("Bridge", "Ramp"):
             fill_rect(x, z, p["heading"], v["width"], v["length"], colours[p["prefab"]])
         elif p["prefab"] == "CrateStack":
             fill_rect(x, z, p["heading"], v["columns"] * 1.2, v["rows"] * 1.2, colours["CrateStack"])
-    for o in level.get("objects", []):
-        fill_rect(o["position"][0], o["position"][2], 0, o["size"][0], o["size"][2], [0.55, 0.57, 0.6])
+        elif p["prefab"] == "Tunnel":
+            fill_rect(x, z, p["heading"], v["width"] + 3, v["length"], colours["Tunnel"])
+        elif p["prefab"] == "Hill":
+            fill_rect(x, z, p["heading"], v["width"], v["length"] + 2 * v["slope"], colours["Hill"])
+        elif p["prefab"] in colours:
+            fill_rect(x, z, 0, 2.5, 2.5, v.get("colour", colours[p["prefab"]]))
     for o in level.get("objectives", []):
         fp = o.get("finishPoint")
         if fp:

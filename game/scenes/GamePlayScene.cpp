@@ -14,7 +14,6 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
@@ -39,7 +38,9 @@
 #include "game/session/Kiv_GameController.h"
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
+#include "game/actors/LevelLayout.h"
 #include "game/actors/PlayerPrefabs.h"
+#include "game/actors/ScenePrefabs.h"
 #include "game/scenes/GamePlayControls.h"
 
 namespace game {
@@ -110,30 +111,16 @@ struct Built {
     KivDemo* demo = nullptr;
 };
 
-constexpr vec3 kGroundCentre{700.0f, -0.5f, 100.0f};
-constexpr vec3 kGroundSize{3000.0f, 1.0f, 3000.0f};
-// How far past everything a level places its agents may still walk.
-constexpr float kNavMargin = 30.0f;
-
-void BuildWorld(engine::Engine& e) {
-    GameObject* ground = Block(e, "Ground", nullptr, kGroundCentre, kGroundSize, engine::MeshShape::Box,
-                               Colour("Asphalt", {0.25f, 0.26f, 0.28f, 1.0f}));
-    // The floor's collision comes in tiles: a ray against one box thousands of metres wide loses
-    // the precision a foot's short ground check needs.
-    constexpr float kTile = 250.0f;
-    for (int i = 0; i < 12; ++i)
-        for (int k = 0; k < 12; ++k) {
-            GameObject* tile = e.CreateGameObject("GroundTile", ground);
-            tile->transform()->set_localPosition({(i - 5.5f) * kTile, 0.0f, (k - 5.5f) * kTile});
-            tile->AddComponent<engine::BoxCollider>()->set_size({kTile, 1.0f, kTile});
-        }
-
-    GameObject* sun = e.CreateGameObject("Directional Light");
-    sun->transform()->set_rotation(engine::math::Euler(vec3(50.0f, -30.0f, 0.0f)));
-    auto* light = sun->AddComponent<engine::Light>();
-    light->intensity = 1.1f;
-    light->shadows = engine::LightShadows::Soft;
+// The level being played: the session's, or the first when that is not in the catalogue (the
+// controller falls back the same way).
+size_t ChosenIndex(const LevelCatalogue& catalogue) {
+    const int current = GameManager::Instance().CurrentLevel;
+    return current >= 1 && current <= static_cast<int>(catalogue.levels.size()) ? static_cast<size_t>(current - 1) : 0;
 }
+
+// How far past its ground a level's agents may look for the mesh (a finish point's box centre
+// stands a little above the ground).
+constexpr float kNavHeight = 60.0f;
 
 void BuildSounds(engine::Engine& e, Kiv_GameController& c) {
     GameObject* sfx = e.CreateGameObject("SFXController");
@@ -201,16 +188,11 @@ void BuildTestDrive(engine::Engine& e, GameObject* level, const LevelCatalogue::
 void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
     Kiv_GameController& c = *b.controller;
     GameObject* spawns = e.CreateGameObject("SpawnPoints");
-    auto scenery = Colour("Scenery", {0.55f, 0.57f, 0.6f, 1.0f});
     auto goal = Colour("FinishPoint", {0.2f, 1.0f, 0.45f, 0.35f});
     auto crate = Colour("Item", {0.85f, 0.55f, 0.2f, 1.0f});
 
-    // Only the level to be played gets its objects (the controller falls back to level 1 the same
-    // way when the session's level is not in the catalogue); every other record keeps its data.
-    const int current = GameManager::Instance().CurrentLevel;
-    const size_t chosen = current >= 1 && current <= static_cast<int>(catalogue.levels.size())
-                              ? static_cast<size_t>(current - 1)
-                              : 0;
+    // Only the level to be played gets its objects; every other record keeps its data.
+    const size_t chosen = ChosenIndex(catalogue);
     for (size_t i = 0; i < catalogue.levels.size(); ++i) {
         const LevelCatalogue::Level& entry = catalogue.levels[i];
         const std::string n = std::to_string(i + 1);
@@ -234,8 +216,8 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
         }
         GameObject* level = e.CreateGameObject("Level_" + n);
         data.LevelObject = level;
-        for (const auto& obj : entry.objects)
-            Block(e, obj.name, level, obj.box.position, obj.box.size, engine::MeshShape::Box, scenery);
+        layout::Build(e, level, entry);
+        layout::ApplySky(e, level, entry);
 
         for (size_t k = 0; k < entry.objectives.size(); ++k) {
             Objectives_Info objective;
@@ -485,32 +467,24 @@ void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameCont
 void GamePlayScene::Prepare(engine::Engine& engine, int step) {
     if (step == 0) {
         catalogue_ = LevelCatalogue::Load(engine);
+        prefabs::RegisterScenery();
         return;
     }
     BakeNavigation(engine);
 }
 
-// The walkable ground is the scene's one static collider; the mesh covers only the chosen
-// level's part of it (everything the level places, and a margin), which keeps the bake short.
+// The mesh is baked from the chosen level's file, from the very boxes its ground, edge and
+// standing placements collide with once built, and covers that level's ground only.
 void GamePlayScene::BakeNavigation(engine::Engine& engine) {
     if (!catalogue_ || catalogue_->levels.empty()) return;
-    const int chosen = std::clamp(GameManager::Instance().CurrentLevel, 1, static_cast<int>(catalogue_->levels.size()));
-    const LevelCatalogue::Level& level = catalogue_->levels[static_cast<size_t>(chosen - 1)];
-    vec3 lo = level.spawn.position, hi = level.spawn.position;
-    auto take = [&](const vec3& p, const vec3& size) {
-        lo = glm::min(lo, p - size * 0.5f);
-        hi = glm::max(hi, p + size * 0.5f);
-    };
-    for (const auto& o : level.objects) take(o.box.position, o.box.size);
-    for (const auto& o : level.objectives)
-        if (o.finishPoint) take(o.finishPoint->position, o.finishPoint->size);
-    for (const auto& item : level.items) take(item.spawn.position, vec3(0.0f));
-    // The ground's collider tiles meet edge to edge, so one box has the very same top.
+    const size_t chosen = ChosenIndex(*catalogue_);
+    const LevelCatalogue::Level& level = catalogue_->levels[chosen];
     engine::NavMeshSources sources;
-    sources.AddBox(kGroundCentre, kGroundSize);
+    for (const prefabs::Solid& s : layout::Solids(level)) sources.AddBox(s.centre, s.size, s.rotation);
+    const layout::Ground ground = layout::GroundOf(level);
     engine::NavMeshBuildSettings settings = engine.service<engine::Navigation>().defaultSettings;
-    settings.walkableBoundsMin = lo - vec3(kNavMargin);
-    settings.walkableBoundsMax = hi + vec3(kNavMargin);
+    settings.walkableBoundsMin = vec3(ground.centre.x - ground.size.x * 0.5f, -kNavHeight, ground.centre.y - ground.size.y * 0.5f);
+    settings.walkableBoundsMax = vec3(ground.centre.x + ground.size.x * 0.5f, kNavHeight, ground.centre.y + ground.size.y * 0.5f);
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     navMesh_ = engine::NavMesh::Build(sources, settings, &error);
@@ -518,13 +492,12 @@ void GamePlayScene::BakeNavigation(engine::Engine& engine) {
     if (navMesh_)
         navMessage_ = engine::Navigation::BuiltMessage(sources.triangleCount(), *navMesh_, ms);
     else
-        engine.log().Error("Navigation mesh of level " + std::to_string(chosen) + " could not be built: " + error);
+        engine.log().Error("Navigation mesh of level " + std::to_string(chosen + 1) + " could not be built: " + error);
 }
 
 void GamePlayScene::Build(engine::Engine& e) {
     if (!catalogue_) catalogue_ = LevelCatalogue::Load(e);
     if (!navMesh_) BakeNavigation(e);
-    BuildWorld(e);
     if (navMesh_) {
         e.log().Info(navMessage_);
         e.service<engine::Navigation>().SetNavMesh(navMesh_);

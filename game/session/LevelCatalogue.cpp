@@ -123,7 +123,7 @@ void ReadLayout(const Reader& r, LevelCatalogue::Level& level, const std::string
 
 LevelCatalogue::Level ReadLevel(const Reader& r, const std::string& source) {
     r.AllowOnly({"name", "spawn", "isTimeBased", "minutes", "seconds", "giveReward", "rewardLevels", "details",
-                 "objectives", "objects", "items", "tutorial", "testDrive", "terrain", "roads", "sky",
+                 "objectives", "items", "tutorial", "testDrive", "terrain", "roads", "sky",
                  "placements"});
     LevelCatalogue::Level level;
     level.name = r.Text("name");
@@ -147,11 +147,6 @@ LevelCatalogue::Level ReadLevel(const Reader& r, const std::string& source) {
             objective.finishPoint = ReadBox(fp);
         }
         level.objectives.push_back(std::move(objective));
-    });
-    r.Each("objects", [&](const Json& j, const std::string& path) {
-        Reader o(j, path, r.warn(), r.listLimit());
-        o.AllowOnly({"name", "position", "size"});
-        level.objects.push_back({o.Text("name"), ReadBox(o)});
     });
     r.Each("items", [&](const Json& j, const std::string& path) {
         Reader o(j, path, r.warn(), r.listLimit());

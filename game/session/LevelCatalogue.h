@@ -1,10 +1,11 @@
 #pragma once
 // The level catalogue as data: assets/levels/index.json (the order of the levels and the
 // game-over reasons) naming one file per level beside it, read when the gameplay scene is built.
-// The level files are written by tools/make-levels.py. Each describes what an editor would author per level (the objects that belong to it, the spawn
-// point, the objectives with their finish-point boxes, the time allowed, the reward brackets, the
-// briefing, the items to place, an optional tutorial) plus the game-over reasons; the scene
-// builder turns it into scene objects and Level_Data records.
+// The level files are written by tools/make-levels.py. Each describes what an editor would author
+// per level (the spawn point, the objectives with their finish-point boxes, the time allowed, the
+// reward brackets, the briefing, the items to place, an optional tutorial; its ground, roads, sky
+// and the prefabs placed on it) plus the game-over reasons; the scene builder turns it into scene
+// objects and Level_Data records.
 //
 // A bad file never stops the scene: a file that cannot be read or is not a catalogue gives an
 // empty catalogue with an error; a level with a bad value is reported by number and stays in its
@@ -25,7 +26,6 @@
 //                   "details": TEXT,
 //                   "objectives": [ { "instruction": TEXT,
 //                                     "finishPoint": { "position": [x, y, z], "size": [x, y, z] } } ],
-//                   "objects": [ { "name": TEXT, "position": [x, y, z], "size": [x, y, z] } ],
 //                   "items": [ { "name": TEXT, "position": [x, y, z], "heading": DEGREES } ],
 //                   "tutorial": [ TEXT, ... ],
 //                   "terrain": { "centre": [x, z], "size": [x, z], "colour": [r, g, b] },
@@ -75,10 +75,6 @@ public:
     struct Box {
         glm::vec3 position{0.0f};
         glm::vec3 size{1.0f};
-    };
-    struct Scenery {
-        std::string name;
-        Box box;
     };
     struct Item {
         std::string name;
@@ -132,7 +128,6 @@ public:
         std::vector<Reward_Data> rewardLevels;
         std::string details;
         std::vector<Objective> objectives;
-        std::vector<Scenery> objects;
         std::vector<Item> items;
         std::vector<std::string> tutorial;
         std::optional<Placement> testDrive;  // a parked car anyone may drive (training levels)

@@ -60,7 +60,7 @@ TEST_F(CatalogueTest, ReadsEveryMember) {
         "details": "Go.",
         "objectives": [ { "instruction": "A", "finishPoint": { "position": [4, 5, 6], "size": [1, 2, 3] } },
                         { "instruction": "B" } ],
-        "objects": [ { "name": "Crane", "position": [7, 8, 9], "size": [2, 2, 2] } ],
+        "placements": [ { "prefab": "Wall", "name": "Crane", "position": [7, 8, 9] } ],
         "items": [ { "name": "Kit", "position": [1, 0, 1], "heading": 45 } ],
         "tutorial": [ "one", "two" ] } ] })";
     LevelCatalogue c = LevelCatalogue::Parse(text, log());
@@ -83,8 +83,8 @@ TEST_F(CatalogueTest, ReadsEveryMember) {
     ASSERT_TRUE(l.objectives[0].finishPoint);
     EXPECT_EQ(l.objectives[0].finishPoint->size, glm::vec3(1, 2, 3));
     EXPECT_FALSE(l.objectives[1].finishPoint);
-    ASSERT_EQ(l.objects.size(), 1u);
-    EXPECT_EQ(l.objects[0].box.position, glm::vec3(7, 8, 9));
+    ASSERT_EQ(l.placements.size(), 1u);
+    EXPECT_EQ(l.placements[0].position, glm::vec3(7, 8, 9));
     ASSERT_EQ(l.items.size(), 1u);
     EXPECT_FLOAT_EQ(l.items[0].spawn.heading, 45);
     EXPECT_EQ(l.tutorial, (std::vector<std::string>{"one", "two"}));

@@ -1,0 +1,188 @@
+#include "game/actors/LevelLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Euler.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
+#include "game/actors/RotateSkyBox.h"
+
+namespace game::layout {
+
+namespace {
+
+using engine::GameObject;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+using Level = LevelCatalogue::Level;
+using prefabs::Solid;
+
+constexpr float kMaxTile = 50.0f;       // ground collider tiles are at most this wide
+constexpr float kNoTerrainMargin = 30.0f;  // ground round a level without terrain of its own
+constexpr float kSurroundings = 300.0f;  // land drawn past the edge, to the horizon's fog
+constexpr float kEdgeHeight = 1.2f;      // the barrier along the edge, as drawn
+constexpr float kEdgeWall = 6.0f;        // and as it stops a jumping car
+constexpr float kEdgeThickness = 0.6f;
+
+// Boxes of the ground tiles: whole tiles of equal size covering the ground, tops at y = 0.
+std::vector<Solid> GroundTiles(const Ground& g) {
+    const int nx = std::max(1, static_cast<int>(std::ceil(g.size.x / kMaxTile)));
+    const int nz = std::max(1, static_cast<int>(std::ceil(g.size.y / kMaxTile)));
+    const vec2 tile(g.size.x / nx, g.size.y / nz);
+    std::vector<Solid> tiles;
+    for (int i = 0; i < nx; ++i)
+        for (int k = 0; k < nz; ++k)
+            tiles.push_back({vec3(g.centre.x - g.size.x * 0.5f + (i + 0.5f) * tile.x, -0.5f,
+                                  g.centre.y - g.size.y * 0.5f + (k + 0.5f) * tile.y),
+                             vec3(tile.x, 1.0f, tile.y)});
+    return tiles;
+}
+
+// The four sides of the edge, standing just outside the ground.
+std::vector<Solid> EdgeWalls(const Ground& g, float height) {
+    const float t = kEdgeThickness;
+    const vec2 half = g.size * 0.5f;
+    return {{vec3(g.centre.x, height * 0.5f, g.centre.y - half.y - t * 0.5f), vec3(g.size.x + 2 * t, height, t)},
+            {vec3(g.centre.x, height * 0.5f, g.centre.y + half.y + t * 0.5f), vec3(g.size.x + 2 * t, height, t)},
+            {vec3(g.centre.x - half.x - t * 0.5f, height * 0.5f, g.centre.y), vec3(t, height, g.size.y)},
+            {vec3(g.centre.x + half.x + t * 0.5f, height * 0.5f, g.centre.y), vec3(t, height, g.size.y)}};
+}
+
+GameObject* Slab(engine::Engine& e, const std::string& name, GameObject* parent, vec3 centre, vec3 size,
+                 const std::shared_ptr<engine::Material>& paint) {
+    GameObject* g = e.CreateGameObject(name, parent);
+    g->transform()->set_position(centre);
+    auto* filter = g->AddComponent<engine::MeshFilter>();
+    filter->shape = engine::MeshShape::Box;
+    filter->size = size;
+    auto* renderer = g->AddComponent<engine::MeshRenderer>();
+    renderer->set_sharedMaterial(paint);
+    return g;
+}
+
+void BuildGround(engine::Engine& e, GameObject* parent, const Level& level, prefabs::Palette& palette) {
+    const Ground g = GroundOf(level);
+    const vec4 colour(level.terrain.colour, 1.0f);
+    GameObject* ground = Slab(e, "Ground", parent, vec3(g.centre.x, -0.5f, g.centre.y), vec3(g.size.x, 1.0f, g.size.y),
+                              palette.Get("Ground", colour));
+    ground->GetComponent<engine::MeshRenderer>()->castShadows = false;
+    for (const Solid& tile : GroundTiles(g)) {
+        GameObject* t = e.CreateGameObject("GroundTile", ground);
+        t->transform()->set_position(tile.centre);
+        t->AddComponent<engine::BoxCollider>()->set_size(tile.size);
+    }
+    // The land beyond the edge, a little lower and darker, so the level does not end in the sky.
+    Slab(e, "Surroundings", parent, vec3(g.centre.x, -0.56f, g.centre.y),
+         vec3(g.size.x + 2 * kSurroundings, 1.0f, g.size.y + 2 * kSurroundings),
+         palette.Get("Surroundings", vec4(vec3(colour) * 0.72f, 1.0f)))
+        ->GetComponent<engine::MeshRenderer>()
+        ->castShadows = false;
+
+    // A low barrier shows where the level ends; a taller wall nobody sees stops what would fly
+    // over it.
+    GameObject* edge = e.CreateGameObject("Edge", parent);
+    const auto barrier = palette.Get("Barrier", {0.62f, 0.6f, 0.56f, 1.0f});
+    for (const Solid& side : EdgeWalls(g, kEdgeHeight)) Slab(e, "Barrier", edge, side.centre, side.size, barrier);
+    for (const Solid& side : EdgeWalls(g, kEdgeWall)) {
+        GameObject* wall = e.CreateGameObject("EdgeWall", edge);
+        wall->transform()->set_position(side.centre);
+        wall->AddComponent<engine::BoxCollider>()->set_size(side.size);
+    }
+}
+
+// Each stretch of a road is a Road prefab; a stretch reaches half the road's width past an inner
+// corner so the bend has no gap.
+void BuildRoads(engine::Engine& e, GameObject* parent, const Level& level, prefabs::Palette& palette) {
+    GameObject* roads = e.CreateGameObject("Roads", parent);
+    for (size_t r = 0; r < level.roads.size(); ++r) {
+        const auto& road = level.roads[r];
+        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+            vec2 a = road.points[i], b = road.points[i + 1];
+            const float length = glm::distance(a, b);
+            if (length < 0.01f) continue;
+            const vec2 along = (b - a) / length;
+            if (i > 0) a -= along * road.width * 0.5f;
+            if (i + 2 < road.points.size()) b += along * road.width * 0.5f;
+            LevelCatalogue::PrefabPlacement piece;
+            piece.prefab = "Road";
+            piece.name = "Road" + std::to_string(r + 1) + "_" + std::to_string(i + 1);
+            const vec2 mid = (a + b) * 0.5f;
+            piece.position = vec3(mid.x, 0.0f, mid.y);
+            piece.heading = glm::degrees(std::atan2(along.x, along.y));
+            piece.values = {{"length", glm::distance(a, b)}, {"width", road.width}};
+            piece.path = level.file + ": roads[" + std::to_string(r) + "]";
+            prefabs::Build(e, roads, piece, &palette);
+        }
+    }
+}
+
+}  // namespace
+
+Ground GroundOf(const Level& level) {
+    if (level.terrain.size.x > 0.0f && level.terrain.size.y > 0.0f) return {level.terrain.centre, level.terrain.size};
+    vec2 lo(level.spawn.position.x, level.spawn.position.z), hi = lo;
+    auto take = [&](const vec3& p) {
+        lo = glm::min(lo, vec2(p.x, p.z));
+        hi = glm::max(hi, vec2(p.x, p.z));
+    };
+    for (const auto& o : level.objectives)
+        if (o.finishPoint) take(o.finishPoint->position);
+    for (const auto& p : level.placements) take(p.position);
+    for (const auto& item : level.items) take(item.spawn.position);
+    lo -= vec2(kNoTerrainMargin);
+    hi += vec2(kNoTerrainMargin);
+    return {(lo + hi) * 0.5f, hi - lo};
+}
+
+void Build(engine::Engine& e, GameObject* parent, const Level& level) {
+    prefabs::RegisterScenery();
+    prefabs::Palette palette;
+    BuildGround(e, parent, level, palette);
+    BuildRoads(e, parent, level, palette);
+    for (const auto& p : level.placements) prefabs::Build(e, parent, p, &palette);
+}
+
+std::vector<Solid> Solids(const Level& level) {
+    prefabs::RegisterScenery();
+    const Ground g = GroundOf(level);
+    std::vector<Solid> solids = GroundTiles(g);
+    for (const Solid& s : EdgeWalls(g, kEdgeWall)) solids.push_back(s);
+    for (const auto& p : level.placements) {
+        std::vector<Solid> own = prefabs::Solids(p);
+        solids.insert(solids.end(), own.begin(), own.end());
+    }
+    return solids;
+}
+
+void ApplySky(engine::Engine& e, GameObject* parent, const Level& level) {
+    const LevelCatalogue::Sky& s = level.sky;
+    GameObject* sun = e.CreateGameObject("Directional Light", parent);
+    sun->transform()->set_rotation(engine::math::Euler(vec3(s.lightPitch, s.lightYaw, 0.0f)));
+    auto* light = sun->AddComponent<engine::Light>();
+    light->color = vec4(s.lightColour, 1.0f);
+    light->intensity = s.lightIntensity;
+    light->shadows = engine::LightShadows::Soft;
+
+    auto& world = e.service<engine::RenderWorld>();
+    world.ambientLight = vec4(s.ambient, 1.0f);
+    auto sky = std::make_shared<engine::Material>("Sky", "Skybox");
+    sky->SetColor("_SkyTint", vec4(s.colour, 1.0f));
+    sky->SetColor("_GroundColor", vec4(level.terrain.colour * 0.72f, 1.0f));
+    world.skybox = sky;
+    // The clouds of the sky drift by a degree every second or two.
+    GameObject* turner = e.CreateGameObject("Sky", parent);
+    auto* rotate = turner->AddComponent<RotateSkyBox>();
+    rotate->myMatSky = sky;
+    rotate->speed = 0.6f;
+}
+
+}  // namespace game::layout

@@ -32,6 +32,7 @@ constexpr float kSurroundings = 300.0f;  // land drawn past the edge, to the hor
 constexpr float kEdgeHeight = 1.2f;      // the barrier along the edge, as drawn
 constexpr float kEdgeWall = 6.0f;        // and as it stops a jumping car
 constexpr float kEdgeThickness = 0.6f;
+constexpr float kNavHeight = 200.0f;     // the mesh's bounds reach this far above and below the ground
 
 // Boxes of the ground tiles: whole tiles of equal size covering the ground, tops at y = 0.
 std::vector<Solid> GroundTiles(const Ground& g) {
@@ -163,6 +164,19 @@ std::vector<Solid> Solids(const Level& level) {
     return solids;
 }
 
+engine::NavMeshSources NavSources(const Level& level) {
+    engine::NavMeshSources sources;
+    for (const Solid& s : Solids(level)) sources.AddBox(s.centre, s.size, s.rotation);
+    return sources;
+}
+
+engine::NavMeshBuildSettings NavSettings(const Level& level, engine::NavMeshBuildSettings settings) {
+    const Ground g = GroundOf(level);
+    settings.walkableBoundsMin = vec3(g.centre.x - g.size.x * 0.5f, -kNavHeight, g.centre.y - g.size.y * 0.5f);
+    settings.walkableBoundsMax = vec3(g.centre.x + g.size.x * 0.5f, kNavHeight, g.centre.y + g.size.y * 0.5f);
+    return settings;
+}
+
 void ApplySky(engine::Engine& e, GameObject* parent, const Level& level) {
     const LevelCatalogue::Sky& s = level.sky;
     GameObject* sun = e.CreateGameObject("Directional Light", parent);
@@ -172,13 +186,19 @@ void ApplySky(engine::Engine& e, GameObject* parent, const Level& level) {
     light->intensity = s.lightIntensity;
     light->shadows = engine::LightShadows::Soft;
 
+    engine::SkyLook look;
+    look.top = s.colour;
+    look.horizon = s.horizon ? *s.horizon : glm::mix(s.colour, vec3(1.0f), 0.45f);
+    look.ground = level.terrain.colour * 0.72f;
+    look.clouds = s.clouds;
+    look.stars = s.stars;
+    look.cloudColor = glm::mix(s.lightColour, vec3(1.0f), 0.5f);
+    auto sky = engine::MakeSkyMaterial(look);
     auto& world = e.service<engine::RenderWorld>();
-    world.ambientLight = vec4(s.ambient, 1.0f);
-    auto sky = std::make_shared<engine::Material>("Sky", "Skybox");
-    sky->SetColor("_SkyTint", vec4(s.colour, 1.0f));
-    sky->SetColor("_GroundColor", vec4(level.terrain.colour * 0.72f, 1.0f));
     world.skybox = sky;
-    // The clouds of the sky drift by a degree every second or two.
+    world.ambientLight = vec4(s.ambient, 1.0f);
+    if (s.fogEnd > s.fogStart) world.fog = engine::Fog::Linear(s.fogColour, s.fogStart, s.fogEnd);
+    // The clouds and stars drift by a degree every second or two.
     GameObject* turner = e.CreateGameObject("Sky", parent);
     auto* rotate = turner->AddComponent<RotateSkyBox>();
     rotate->myMatSky = sky;

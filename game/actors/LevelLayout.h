@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSources.h"
 #include "game/actors/ScenePrefabs.h"
 #include "game/session/LevelCatalogue.h"
 
@@ -32,6 +34,11 @@ void Build(engine::Engine& engine, engine::GameObject* parent, const LevelCatalo
 
 // Every static box Build makes: ground tiles, the edge, the placements' solids.
 std::vector<prefabs::Solid> Solids(const LevelCatalogue::Level& level);
+
+// What the level's navigation mesh is baked from (its Solids) and where agents may walk (its
+// ground), on top of `settings`.
+engine::NavMeshSources NavSources(const LevelCatalogue::Level& level);
+engine::NavMeshBuildSettings NavSettings(const LevelCatalogue::Level& level, engine::NavMeshBuildSettings settings);
 
 // The sky, the sun and the ambient light of the level; the sky turns slowly (RotateSkyBox on an
 // object under `parent`, so it goes with the level).

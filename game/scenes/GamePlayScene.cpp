@@ -118,10 +118,6 @@ size_t ChosenIndex(const LevelCatalogue& catalogue) {
     return current >= 1 && current <= static_cast<int>(catalogue.levels.size()) ? static_cast<size_t>(current - 1) : 0;
 }
 
-// How far past its ground a level's agents may look for the mesh (a finish point's box centre
-// stands a little above the ground).
-constexpr float kNavHeight = 60.0f;
-
 void BuildSounds(engine::Engine& e, Kiv_GameController& c) {
     GameObject* sfx = e.CreateGameObject("SFXController");
     GameObject* music = e.CreateGameObject("BGMusic", sfx);
@@ -479,12 +475,9 @@ void GamePlayScene::BakeNavigation(engine::Engine& engine) {
     if (!catalogue_ || catalogue_->levels.empty()) return;
     const size_t chosen = ChosenIndex(*catalogue_);
     const LevelCatalogue::Level& level = catalogue_->levels[chosen];
-    engine::NavMeshSources sources;
-    for (const prefabs::Solid& s : layout::Solids(level)) sources.AddBox(s.centre, s.size, s.rotation);
-    const layout::Ground ground = layout::GroundOf(level);
-    engine::NavMeshBuildSettings settings = engine.service<engine::Navigation>().defaultSettings;
-    settings.walkableBoundsMin = vec3(ground.centre.x - ground.size.x * 0.5f, -kNavHeight, ground.centre.y - ground.size.y * 0.5f);
-    settings.walkableBoundsMax = vec3(ground.centre.x + ground.size.x * 0.5f, kNavHeight, ground.centre.y + ground.size.y * 0.5f);
+    const engine::NavMeshSources sources = layout::NavSources(level);
+    const engine::NavMeshBuildSettings settings =
+        layout::NavSettings(level, engine.service<engine::Navigation>().defaultSettings);
     const auto start = std::chrono::steady_clock::now();
     std::string error;
     navMesh_ = engine::NavMesh::Build(sources, settings, &error);

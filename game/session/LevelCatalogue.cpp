@@ -88,9 +88,13 @@ void ReadLayout(const Reader& r, LevelCatalogue::Level& level, const std::string
     });
     if (r.Has("sky")) {
         Reader s = r.Object("sky");
-        s.AllowOnly({"colour", "ambient", "lightColour", "lightPitch", "lightYaw", "lightIntensity", "fog"});
+        s.AllowOnly({"colour", "horizon", "clouds", "stars", "ambient", "lightColour", "lightPitch", "lightYaw",
+                     "lightIntensity", "fog"});
         LevelCatalogue::Sky& sky = level.sky;
         sky.colour = ReadColour(s, "colour", sky.colour);
+        if (s.Has("horizon")) sky.horizon = ReadColour(s, "horizon", sky.colour);
+        sky.clouds = static_cast<float>(s.Number("clouds", sky.clouds, 0.0, 1.0));
+        sky.stars = static_cast<float>(s.Number("stars", sky.stars, 0.0, 1.0));
         sky.ambient = ReadColour(s, "ambient", sky.ambient);
         sky.lightColour = ReadColour(s, "lightColour", sky.lightColour);
         sky.lightPitch = static_cast<float>(s.Number("lightPitch", sky.lightPitch, -90.0, 90.0));

@@ -30,7 +30,8 @@
 //                   "tutorial": [ TEXT, ... ],
 //                   "terrain": { "centre": [x, z], "size": [x, z], "colour": [r, g, b] },
 //                   "roads": [ { "points": [[x, z], ...], "width": M } ],
-//                   "sky": { "colour": [r, g, b], "ambient": [r, g, b], "lightColour": [r, g, b],
+//                   "sky": { "colour": [r, g, b], "horizon": [r, g, b], "clouds": 0..1, "stars": 0..1,
+//                            "ambient": [r, g, b], "lightColour": [r, g, b],
 //                            "lightPitch": DEGREES, "lightYaw": DEGREES, "lightIntensity": NUMBER,
 //                            "fog": { "colour": [r, g, b], "start": M, "end": M } },
 //                   "placements": [ { "prefab": NAME, "name": TEXT, "position": [x, y, z],
@@ -105,6 +106,9 @@ public:
         float lightPitch = 50.0f;  // degrees below the horizon the sun shines from
         float lightYaw = -30.0f;
         float lightIntensity = 1.1f;
+        std::optional<glm::vec3> horizon;  // the sky's colour low down; lighter than the top when unset
+        float clouds = 0.35f;              // 0 clear .. 1 overcast
+        float stars = 0.0f;                // 0 none .. 1 a clear night
         glm::vec3 fogColour{0.5f, 0.55f, 0.6f};
         float fogStart = 0.0f;
         float fogEnd = 0.0f;  // zero: no fog

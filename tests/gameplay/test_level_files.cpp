@@ -3,6 +3,8 @@
 #include "game/session/LevelCatalogue.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/nav/NavMesh.h"
+#include "game/actors/LevelLayout.h"
 #include "game/actors/ScenePrefabs.h"
 
 #include <set>
@@ -191,4 +193,91 @@ TEST_F(LevelFilesTest, PlacementsBuildTheirPrefabsAndABadOneIsSkippedWithOneLine
     for (auto& entry : e->log().entries())
         levelErrors += entry.level == engine::LogLevel::Error && entry.text.rfind("levels/", 0) == 0;
     EXPECT_EQ(levelErrors, 2);
+}
+
+namespace {
+
+// Destructible actors: each calls TaskComplete once when destroyed.
+bool IsDestructible(const std::string& prefab) {
+    return prefab == "EnemyRobot" || prefab == "EnemyCar" || prefab == "FlyingCar" || prefab == "Target";
+}
+
+// Whether the point lies inside the rectangle of a placement (width across, depth along, turned
+// by its heading) grown by `margin`.
+bool InFootprint(const LevelCatalogue::PrefabPlacement& p, glm::vec2 point, float margin) {
+    const float width = p.values.value("width", 10.0f), depth = p.values.value("depth", 10.0f);
+    const float h = glm::radians(p.heading);
+    const glm::vec2 d = point - glm::vec2(p.position.x, p.position.z);
+    // Into the placement's own axes: its local +x is (cos h, -sin h) in x, z; +z is (sin h, cos h).
+    const float lx = d.x * std::cos(h) - d.y * std::sin(h), lz = d.x * std::sin(h) + d.y * std::cos(h);
+    return std::abs(lx) < width * 0.5f + margin && std::abs(lz) < depth * 0.5f + margin;
+}
+
+}  // namespace
+
+// Every shipped level builds without a complaint, can be walked from its spawn to every finish
+// point over its navigation mesh, keeps its buildings off its roads, has its enemies' routes on
+// the mesh and as many objectives as there are things to complete.
+TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
+    LevelCatalogue c = LevelCatalogue::Load(*e);
+    ASSERT_EQ(c.levels.size(), 15u);
+    for (size_t i = 0; i < c.levels.size(); ++i) {
+        const auto& level = c.levels[i];
+        SCOPED_TRACE(level.file);
+        e->log().Clear();
+        engine::GameObject* root = e->CreateGameObject("Level");
+        game::layout::Build(*e, root, level);
+        for (auto& entry : e->log().entries()) EXPECT_LT(entry.level, engine::LogLevel::Warning) << entry.text;
+        e->Destroy(root);
+
+        std::string error;
+        auto mesh = engine::NavMesh::Build(game::layout::NavSources(level),
+                                           game::layout::NavSettings(level, engine::NavMeshBuildSettings{}), &error);
+        ASSERT_TRUE(mesh) << error;
+        auto onMesh = [&](const glm::vec3& p, float reach) {
+            engine::NavMeshHit hit;
+            return mesh->SamplePosition(p, hit, reach) && glm::distance(glm::vec2(hit.position.x, hit.position.z),
+                                                                          glm::vec2(p.x, p.z)) < 1.0f;
+        };
+        EXPECT_TRUE(onMesh(level.spawn.position, 1.0f)) << "spawn";
+        int finishPoints = 0;
+        for (const auto& o : level.objectives) {
+            if (!o.finishPoint) continue;
+            ++finishPoints;
+            // The box's floor: what the player stands on to enter it.
+            const glm::vec3 floor = o.finishPoint->position - glm::vec3(0, o.finishPoint->size.y * 0.5f, 0);
+            EXPECT_TRUE(onMesh(floor, 1.5f)) << o.instruction;
+            engine::NavMeshPath path;
+            EXPECT_TRUE(mesh->CalculatePath(level.spawn.position, floor, path) &&
+                        path.status == engine::NavMeshPathStatus::Complete)
+                << o.instruction << " cannot be reached from the spawn";
+        }
+
+        int destructible = 0;
+        for (const auto& p : level.placements) {
+            SCOPED_TRACE(p.path);
+            destructible += IsDestructible(p.prefab);
+            if (p.values.contains("route"))
+                for (const auto& point : p.values["route"]) {
+                    const glm::vec3 at(point[0].get<float>(), point[1].get<float>(), point[2].get<float>());
+                    // A flying car's route is in the air: its ground point must be on the mesh.
+                    EXPECT_TRUE(onMesh(p.prefab == "FlyingCar" ? glm::vec3(at.x, 0, at.z) : at, 1.5f))
+                        << "route point " << point.dump();
+                }
+            if (p.prefab != "Building") continue;
+            for (const auto& road : level.roads)
+                for (size_t k = 0; k + 1 < road.points.size(); ++k) {
+                    const glm::vec2 a = road.points[k], b = road.points[k + 1];
+                    const int steps = static_cast<int>(glm::distance(a, b) / 0.5f) + 1;
+                    for (int s = 0; s <= steps; ++s)
+                        if (InFootprint(p, glm::mix(a, b, float(s) / float(steps)), road.width * 0.5f)) {
+                            ADD_FAILURE() << p.name << " stands on road " << k;
+                            s = steps;
+                        }
+                }
+        }
+        const int tutorial = level.tutorial.empty() ? 0 : 1;
+        EXPECT_EQ(static_cast<int>(level.objectives.size()), finishPoints + destructible + tutorial)
+            << "objectives, finish points, destructible actors, tutorial";
+    }
 }

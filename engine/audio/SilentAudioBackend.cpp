@@ -6,7 +6,7 @@ namespace engine {
 
 void SilentAudioBackend::Start(const VoiceStart& v) {
     voices_[v.voice] = v;
-    events_.push_back({v.oneShot ? AudioEventKind::OneShot : AudioEventKind::Play, v.clip, v.source,
+    Record({v.oneShot ? AudioEventKind::OneShot : AudioEventKind::Play, v.clip, v.source,
                        time_.realtimeSinceStartup(), v.volume, v.priority, v.paused});
 }
 
@@ -16,15 +16,20 @@ void SilentAudioBackend::Stop(int voice, StopReason why) {
     AudioEvent e{AudioEventKind::Stop,         it->second.clip,   it->second.source,
                  time_.realtimeSinceStartup(), it->second.volume, it->second.priority};
     e.reason = why;
-    events_.push_back(e);
+    Record(e);
     voices_.erase(it);
 }
 
 void SilentAudioBackend::SetPaused(int voice, bool paused) {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
-    events_.push_back({paused ? AudioEventKind::Pause : AudioEventKind::Resume, it->second.clip, it->second.source,
+    Record({paused ? AudioEventKind::Pause : AudioEventKind::Resume, it->second.clip, it->second.source,
                        time_.realtimeSinceStartup(), it->second.volume, it->second.priority, paused});
+}
+
+void SilentAudioBackend::Record(AudioEvent e) {
+    if (events_.size() == kMaxEvents) events_.pop_front();
+    events_.push_back(std::move(e));
 }
 
 void SilentAudioBackend::SetVolume(int voice, float volume) {

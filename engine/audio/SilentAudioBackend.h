@@ -1,6 +1,8 @@
 #pragma once
 // Plays nothing and writes down everything it is asked to do, with the real time of the frame:
-// headless runs use it, tests read its events.
+// headless runs use it, tests read its events. It keeps the most recent kMaxEvents only, so a
+// long headless session (a soak, a demo left running) does not grow without end.
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ struct AudioEvent {
 
 class SilentAudioBackend : public AudioBackend {
 public:
+    static constexpr size_t kMaxEvents = 256;
     explicit SilentAudioBackend(const Time& time) : time_(time) {}
 
     void Start(const VoiceStart& v) override;
@@ -33,7 +36,7 @@ public:
     void SetPaused(int voice, bool paused) override;
     void SetVolume(int voice, float volume) override;
 
-    const std::vector<AudioEvent>& events() const { return events_; }
+    const std::deque<AudioEvent>& events() const { return events_; }
     void Clear() { events_.clear(); }
     // Voices started and not stopped.
     int liveVoices() const { return static_cast<int>(voices_.size()); }
@@ -41,7 +44,9 @@ public:
 private:
     const Time& time_;
     std::map<int, VoiceStart> voices_;
-    std::vector<AudioEvent> events_;
+    void Record(AudioEvent e);
+
+    std::deque<AudioEvent> events_;
 };
 
 }  // namespace engine

@@ -36,6 +36,18 @@ struct AudioFixture : ::testing::Test {
     }
 };
 
+// A session that runs for hours (a headless demo, the reload soak) keeps only the latest events.
+TEST_F(AudioFixture, TheSilentDeviceKeepsOnlyItsLatestEvents) {
+    AudioSource* fx = Source("FX_AudioSource");
+    fx->clip = step;
+    Frames(1);
+    const size_t most = SilentAudioBackend::kMaxEvents;
+    for (size_t i = 0; i < most + 10; ++i) fx->PlayOneShot(step, i == most + 9 ? 0.5f : 1.0f);
+    ASSERT_EQ(device.events().size(), most);
+    EXPECT_FLOAT_EQ(device.events().back().volume, 0.5f);
+    EXPECT_EQ(device.events().front().kind, AudioEventKind::OneShot);
+}
+
 TEST_F(AudioFixture, PlayRunsForTheClipLengthOnRealTime) {
     AudioSource* fx = Source("FX_AudioSource");
     Frames(1);

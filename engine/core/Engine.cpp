@@ -22,10 +22,15 @@ Engine::~Engine() {
     }
     objects_.clear();
     // Highest rank first: the renderer goes before what it draws, input last.
-    while (!services_.empty()) services_.pop_back();
+    while (!services_.empty()) {
+        serviceByType_[services_.back().type] = nullptr;
+        services_.pop_back();
+    }
 }
 
-void Engine::AddService(std::type_index type, int rank, std::unique_ptr<Service> service) {
+void Engine::AddService(TypeId type, int rank, std::unique_ptr<Service> service) {
+    if (type >= serviceByType_.size()) serviceByType_.resize(type + 1, nullptr);
+    serviceByType_[type] = service.get();
     auto at = std::upper_bound(services_.begin(), services_.end(), rank,
                                [](int r, const ServiceEntry& e) { return r < e.rank; });
     if (at != services_.begin() && std::prev(at)->rank == rank)

@@ -29,7 +29,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeindex>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -46,6 +45,7 @@
 #include "engine/core/Service.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeId.h"
 
 namespace engine {
 
@@ -73,14 +73,14 @@ public:
         if (T* s = findService<T>()) return *s;
         auto owned = std::make_unique<T>(*this);
         T* raw = owned.get();
-        AddService(std::type_index(typeid(T)), T::kRank, std::move(owned));
+        AddService(TypeIdOf<T>(), T::kRank, std::move(owned));
         return *raw;
     }
+    // One indexed read: services are looked up in every frame's hot paths.
     template <class T>
     T* findService() const {
-        for (auto& entry : services_)
-            if (entry.type == std::type_index(typeid(T))) return static_cast<T*>(entry.service.get());
-        return nullptr;
+        const TypeId id = TypeIdOf<T>();
+        return id < serviceByType_.size() ? static_cast<T*>(serviceByType_[id]) : nullptr;
     }
     // The services in the order they run their phases (tests, diagnostics).
     std::vector<const Service*> serviceOrder() const;
@@ -167,7 +167,7 @@ private:
     void UnlistHooks(Behaviour* b);
     template <class Fn>
     void RunHook(HookList& list, Fn fn, const char* where);
-    void AddService(std::type_index type, int rank, std::unique_ptr<Service> service);
+    void AddService(TypeId type, int rank, std::unique_ptr<Service> service);
     template <class Fn>
     void ForEachService(Fn fn);
 
@@ -196,11 +196,12 @@ private:
     };
     std::vector<PendingDestroy> destroyQueue_;
     struct ServiceEntry {
-        std::type_index type;
+        TypeId type;
         int rank;
         std::unique_ptr<Service> service;
     };
     std::vector<ServiceEntry> services_;  // sorted by rank
+    std::vector<Service*> serviceByType_;  // indexed by TypeId; null where none
     uint64_t servicesAdded_ = 0;
     bool shuttingDown_ = false;
 };

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <atomic>
 #include <cstring>
-#include <thread>
 
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
+
+#include "engine/core/ParallelFor.h"
 
 namespace engine {
 
@@ -284,16 +284,7 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     // same whatever the timing. A thread is worth starting only for a good handful of tiles, so a
     // small level bakes on the calling thread alone.
     constexpr size_t kTilesPerThread = 8;
-    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const int threads = static_cast<int>(std::max<size_t>(1, std::min(cores, jobs.size() / kTilesPerThread)));
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) BakeTile(in, jobs[i]);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(work);
-    work();
-    for (auto& t : pool) t.join();
+    ParallelFor(jobs.size(), kTilesPerThread, [&](size_t i) { BakeTile(in, jobs[i]); });
 
     std::shared_ptr<NavMesh> nm(new NavMesh());
     auto freeJobs = [&] {

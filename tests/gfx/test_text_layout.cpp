@@ -139,5 +139,56 @@ TEST_F(TextLayout, TheAtlasGrowsAndKeepsEveryGlyph) {
     EXPECT_LE(a.atlasPos.x + a.atlasSize.x, regular->atlasSize());
 }
 
+// A screen's glyphs baked together land where one-by-one baking puts them (code point order),
+// and the atlas reports only the rectangle they went into, or all of it after it grew.
+TEST_F(TextLayout, GlyphsBakedTogetherMatchOneByOneAndReportTheirRectangle) {
+    std::string error;
+    const auto assets = engine::platform::FileAssets(IRONFOLD_ASSETS_DIR);
+    auto single = Font::Load(*assets, "fonts/DejaVuSans.ttf", &error);
+    ASSERT_TRUE(single) << error;
+    const std::u32string text = U"PLAY SETTINGS 0123456789";
+    std::u32string sorted = text;
+    std::sort(sorted.begin(), sorted.end());
+    for (char32_t c : sorted) single->GetGlyph(c);
+
+    Font::AtlasChange first = regular->TakeChange();
+    EXPECT_TRUE(first.any && first.whole);  // nothing is on the GPU yet
+    EXPECT_EQ(first.max, glm::ivec2(regular->atlasSize()));
+    EXPECT_FALSE(regular->TakeChange().any);
+    regular->Bake(text);
+    for (char32_t c : text) {
+        ASSERT_TRUE(regular->Baked(c));
+        const Font::Glyph& a = regular->GetGlyph(c);
+        const Font::Glyph& b = single->GetGlyph(c);
+        EXPECT_EQ(a.atlasPos, b.atlasPos) << char(c);
+        EXPECT_EQ(a.atlasSize, b.atlasSize) << char(c);
+        EXPECT_EQ(a.offset, b.offset) << char(c);
+        EXPECT_EQ(a.advance, b.advance) << char(c);
+    }
+    EXPECT_EQ(regular->atlas(), single->atlas());
+
+    const Font::AtlasChange change = regular->TakeChange();
+    ASSERT_TRUE(change.any);
+    EXPECT_FALSE(change.whole);
+    glm::ivec2 lo(1 << 20), hi(0);
+    for (char32_t c : text) {
+        const Font::Glyph& g = regular->GetGlyph(c);
+        if (g.atlasSize.x == 0) continue;  // the blank
+        lo = glm::min(lo, g.atlasPos);
+        hi = glm::max(hi, g.atlasPos + g.atlasSize);
+    }
+    EXPECT_EQ(change.min, lo);
+    EXPECT_EQ(change.max, hi);
+    regular->Bake(text);  // nothing new
+    EXPECT_FALSE(regular->TakeChange().any);
+
+    std::u32string many;
+    for (char32_t cp = 0x100; cp < 0x2FF; ++cp) many += cp;
+    regular->Bake(many);
+    const Font::AtlasChange grown = regular->TakeChange();
+    EXPECT_TRUE(grown.any && grown.whole);
+    EXPECT_EQ(grown.max, glm::ivec2(regular->atlasSize()));
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -1,6 +1,7 @@
 #include "engine/app/windowed/Font.h"
 
 #include "engine/app/windowed/FontCheck.h"
+#include "engine/core/ParallelFor.h"
 
 #include <stb_truetype.h>
 
@@ -53,26 +54,68 @@ std::unique_ptr<Font> Font::Load(const platform::AssetSource& assets, const std:
 
 Font::~Font() = default;
 
+// A glyph's metrics and distance bitmap, made from the font alone (no atlas), so that several
+// can be made at once on different threads.
+struct Font::Bitmap {
+    Glyph glyph;
+    unsigned char* sdf = nullptr;  // stb's allocation
+    int w = 0, h = 0, xoff = 0, yoff = 0;
+    Bitmap() = default;
+    Bitmap(Bitmap&& o) noexcept : glyph(o.glyph), sdf(o.sdf), w(o.w), h(o.h), xoff(o.xoff), yoff(o.yoff) {
+        o.sdf = nullptr;
+    }
+    Bitmap& operator=(Bitmap&& o) noexcept {
+        std::swap(glyph, o.glyph), std::swap(sdf, o.sdf), std::swap(w, o.w), std::swap(h, o.h);
+        std::swap(xoff, o.xoff), std::swap(yoff, o.yoff);
+        return *this;
+    }
+    ~Bitmap() {
+        if (sdf) stbtt_FreeSDF(sdf, nullptr);
+    }
+};
+
 const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
-    Glyph g;
-    stbtt_fontinfo& info = impl_->info;
+    Bitmap b = Render(codepoint);
+    return Add(codepoint, b);
+}
+
+void Font::Bake(std::u32string_view codepoints) {
+    std::vector<char32_t> missing;
+    for (char32_t c : codepoints)
+        if (!glyphs_.count(c)) missing.push_back(c);
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    std::vector<Bitmap> bitmaps(missing.size());
+    constexpr size_t kGlyphsPerThread = 6;
+    ParallelFor(missing.size(), kGlyphsPerThread, [&](size_t i) { bitmaps[i] = Render(missing[i]); });
+    for (size_t i = 0; i < missing.size(); ++i) Add(missing[i], bitmaps[i]);
+}
+
+Font::Bitmap Font::Render(char32_t codepoint) const {
+    Bitmap b;
+    Glyph& g = b.glyph;
+    const stbtt_fontinfo& info = impl_->info;
     g.index = stbtt_FindGlyphIndex(&info, int(codepoint));  // 0: the font's "missing" box
     if (g.index < 0 || g.index >= info.numGlyphs) g.index = 0;  // a character map may name any number
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&info, g.index, &advance, &bearing);
     g.advance = float(advance) * scale_;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = nullptr;
     // A damaged outline can claim an inverted or enormous box, which the distance-field baker
     // would turn into a wild allocation: such a glyph is drawn as blank space.
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&info, g.index, scale_, scale_, &x0, &y0, &x1, &y1);
     const int limit = 8 * int(kBakeSize);
     if (x1 >= x0 && y1 >= y0 && x1 - x0 <= limit && y1 - y0 <= limit)
-        sdf = stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding, &w, &h, &xoff,
-                                &yoff);
-    if (sdf && w > 0 && h > 0) {
+        b.sdf = stbtt_GetGlyphSDF(&info, scale_, g.index, kPadding, kOnEdge, float(kOnEdge) / kPadding, &b.w, &b.h,
+                                  &b.xoff, &b.yoff);
+    return b;
+}
+
+const Font::Glyph& Font::Add(char32_t codepoint, Bitmap& b) {
+    Glyph g = b.glyph;
+    const int w = b.w, h = b.h;
+    if (b.sdf && w > 0 && h > 0) {
         glm::ivec2 at;
         bool placed = Place(w, h, &at);
         while (!placed && atlasSize_ < kMaxAtlas) {
@@ -81,15 +124,25 @@ const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
         }
         if (placed) {
             for (int row = 0; row < h; ++row)
-                std::memcpy(&atlas_[size_t(at.y + row) * size_t(atlasSize_) + size_t(at.x)], sdf + row * w, size_t(w));
+                std::memcpy(&atlas_[size_t(at.y + row) * size_t(atlasSize_) + size_t(at.x)], b.sdf + row * w,
+                            size_t(w));
             g.atlasPos = at;
             g.atlasSize = {w, h};
-            g.offset = {float(xoff), float(yoff)};
+            g.offset = {float(b.xoff), float(b.yoff)};
             ++revision_;
+            if (!change_.any) change_ = {true, false, at, at + glm::ivec2(w, h)};
+            change_.min = glm::min(change_.min, at);
+            change_.max = glm::max(change_.max, at + glm::ivec2(w, h));
         }
     }
-    if (sdf) stbtt_FreeSDF(sdf, nullptr);
     return glyphs_.emplace(codepoint, g).first->second;
+}
+
+Font::AtlasChange Font::TakeChange() {
+    AtlasChange c = change_;
+    if (c.whole) c.min = {0, 0}, c.max = {atlasSize_, atlasSize_};
+    change_ = {};
+    return c;
 }
 
 // Shelf packing: glyphs side by side in rows as high as the tallest glyph of the row.
@@ -116,6 +169,7 @@ void Font::Grow() {
     atlas_.swap(bigger);
     // Glyphs keep their pixel positions; the shelf simply continues with more room to the right.
     ++revision_;
+    change_.any = change_.whole = true;
 }
 
 float Font::Kerning(const Glyph& a, const Glyph& b) const {

@@ -2,11 +2,14 @@
 // A TrueType font turned into signed-distance glyphs (stb_truetype) on first use, packed into one
 // single-channel atlas image. Distance glyphs baked once at kBakeSize stay sharp from small labels
 // to full-screen titles, so one atlas serves every font size the UI asks for. The atlas grows
-// when it fills; the renderer re-uploads it when `revision` changes.
+// when it fills. Baking a distance glyph takes most of a millisecond, so the glyphs of a whole
+// screen are baked together (Bake), their bitmaps side by side on several threads; the renderer
+// uploads what changed (TakeChange) once a frame, as one rectangle.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,7 +35,21 @@ public:
     static std::unique_ptr<Font> Load(const platform::AssetSource& assets, const std::string& name, std::string* error);
     ~Font();
 
+    // Baked on first use (one at a time: prefer Bake for many).
     const Glyph& GetGlyph(char32_t codepoint);
+    // Bakes every code point of `codepoints` that is not baked yet. The atlas gets them in code
+    // point order, so it is the same whatever the threads' timing.
+    void Bake(std::u32string_view codepoints);
+    bool Baked(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
+
+    // The part of the atlas changed since the last call: nothing, a rectangle, or all of it
+    // (after it grew, or before the first call).
+    struct AtlasChange {
+        bool any = false;
+        bool whole = false;
+        glm::ivec2 min{0}, max{0};  // pixels, max exclusive
+    };
+    AtlasChange TakeChange();
     // Extra advance between two glyphs, bake pixels.
     float Kerning(const Glyph& a, const Glyph& b) const;
     // Bake pixels; descent is negative (below the baseline).
@@ -48,7 +65,10 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    struct Bitmap;
     Font() = default;
+    Bitmap Render(char32_t codepoint) const;
+    const Glyph& Add(char32_t codepoint, Bitmap& bitmap);
     bool Place(int w, int h, glm::ivec2* at);
     void Grow();
 
@@ -64,6 +84,7 @@ private:
     glm::ivec2 shelf_{1, 1};  // next free spot on the current shelf
     int shelfHeight_ = 0;
     int revision_ = 0;
+    AtlasChange change_{true, true, {0, 0}, {0, 0}};
 };
 
 }  // namespace engine::gfx

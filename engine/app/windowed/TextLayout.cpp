@@ -186,13 +186,23 @@ TextLayoutResult LayoutText(std::string_view utf8, const TextStyle& style, FontS
         it.font = it.span.bold && fonts.bold ? fonts.bold : fonts.regular;
         it.fauxBold = it.span.bold && !fonts.bold;
         it.scale = it.span.size / Font::kBakeSize;
-        if (it.cp != U'\n') {
-            it.glyph = &it.font->GetGlyph(it.cp);
-            it.advance = it.glyph->advance * it.scale * (text[i] == U'\t' ? 4.0f : 1.0f);
-        }
+        it.advance = text[i] == U'\t' ? 4.0f : 1.0f;  // in advances of the glyph, until it is known
         items.push_back(it);
         ++i;
     }
+    // The label's new glyphs are baked together, side by side, rather than one after another.
+    std::u32string wanted[2];
+    for (const Item& it : items)
+        if (it.cp != U'\n') wanted[it.font == fonts.regular ? 0 : 1].push_back(it.cp);
+    fonts.regular->Bake(wanted[0]);
+    if (fonts.bold) fonts.bold->Bake(wanted[1]);
+    for (Item& it : items)
+        if (it.cp != U'\n') {
+            it.glyph = &it.font->GetGlyph(it.cp);
+            it.advance *= it.glyph->advance * it.scale;
+        } else {
+            it.advance = 0.0f;
+        }
 
     // 2. Lines: greedy word wrap.
     std::vector<std::vector<Item>> lines(1);

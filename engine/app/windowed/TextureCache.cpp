@@ -2,8 +2,10 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -11,6 +13,27 @@
 namespace engine::gfx {
 
 namespace {
+
+// The next smaller level of an RGBA image: each pixel the mean of the (up to) four below it.
+std::vector<unsigned char> HalfSize(const unsigned char* src, int w, int h, int* outW, int* outH) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    std::vector<unsigned char> dst(size_t(nw) * size_t(nh) * 4);
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) {
+            const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int c = 0; c < 4; ++c) {
+                const int sum = src[(size_t(y0) * size_t(w) + size_t(x0)) * 4 + size_t(c)] +
+                                src[(size_t(y0) * size_t(w) + size_t(x1)) * 4 + size_t(c)] +
+                                src[(size_t(y1) * size_t(w) + size_t(x0)) * 4 + size_t(c)] +
+                                src[(size_t(y1) * size_t(w) + size_t(x1)) * 4 + size_t(c)];
+                dst[(size_t(y) * size_t(nw) + size_t(x)) * 4 + size_t(c)] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+        }
+    *outW = nw;
+    *outH = nh;
+    return dst;
+}
 
 GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps) {
     GLuint id = 0;
@@ -23,7 +46,15 @@ GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipma
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // Made here rather than by glGenerateMipmap, which a software driver may first compile a
+        // shader for: a tenth of a second or more on the frame that shows the first texture.
+        std::vector<unsigned char> level;
+        const unsigned char* from = pixels;
+        for (int i = 1; w > 1 || h > 1; ++i) {
+            level = HalfSize(from, w, h, &w, &h);
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+            from = level.data();
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

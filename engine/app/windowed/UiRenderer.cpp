@@ -87,25 +87,41 @@ UiRenderer::FontEntry* UiRenderer::EntryOf(const Font* font) {
     return nullptr;
 }
 
+// Called before anything of the frame is drawn: changing a texture that queued draws still
+// sample makes the driver wait for them, which cost more than the upload itself.
 void UiRenderer::Upload(FontEntry& f) {
-    if (f.uploaded == f.font->revision()) return;
-    batch_.Flush();  // what is queued still samples the atlas as it was
+    const Font::AtlasChange c = f.font->TakeChange();
+    if (!c.any) return;
     if (!f.texture) glGenTextures(1, &f.texture);
     glBindTexture(GL_TEXTURE_2D, f.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int n = f.font->atlasSize();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, f.font->atlas().data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    f.uploaded = f.font->revision();
+    if (c.whole || f.uploadedSize != n) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, f.font->atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        f.uploadedSize = n;
+        return;
+    }
+    // Only the rectangle the new glyphs went into, read out of the whole atlas in place.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, n);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.min.x);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, c.min.y);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y, GL_RED,
+                    GL_UNSIGNED_BYTE, f.font->atlas().data());
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
 void UiRenderer::Draw(glm::ivec2 screen) {
     ++frame_;
     UISystem* ui = engine_.findService<UISystem>();
-    batch_.Begin(screen);
+    // What is drawn, in order, with the labels laid out first: their new glyphs reach the GPU in
+    // one upload per font before the first draw of the frame.
+    items_.clear();
     if (ui) {
         for (Canvas* canvas : ui->canvases()) {
             tints_.clear();
@@ -123,15 +139,22 @@ void UiRenderer::Draw(glm::ivec2 screen) {
                     if (!graphic || graphic->destroyed() || !graphic->enabled()) continue;
                     auto tint = tints_.find(graphic);
                     const glm::vec4 t = tint == tints_.end() ? glm::vec4(1.0f) : tint->second;
-                    if (auto* image = dynamic_cast<Image*>(graphic))
-                        DrawImage(*image, t);
-                    else if (auto* text = dynamic_cast<Text*>(graphic))
-                        DrawText(*text, t);
-                    else if (auto* map = dynamic_cast<MapView*>(graphic))
-                        DrawMapView(*map);
+                    items_.push_back({graphic, t});
+                    if (auto* text = dynamic_cast<Text*>(graphic)) LayOut(*text, t);
                 }
             });
         }
+    }
+    for (auto& [name, f] : fonts_)
+        if (f.font) Upload(f);
+    batch_.Begin(screen);
+    for (const Item& item : items_) {
+        if (auto* image = dynamic_cast<const Image*>(item.graphic))
+            DrawImage(*image, item.tint);
+        else if (auto* text = dynamic_cast<const Text*>(item.graphic))
+            DrawText(*text);
+        else if (auto* map = dynamic_cast<const MapView*>(item.graphic))
+            DrawMapView(*map);
     }
     batch_.End();
     std::erase_if(layouts_, [&](auto& kv) { return kv.second.usedFrame != frame_; });
@@ -195,7 +218,7 @@ void UiRenderer::DrawMapView(const MapView& view) {
     }
 }
 
-void UiRenderer::DrawText(const Text& text, glm::vec4 tint) {
+void UiRenderer::LayOut(const Text& text, glm::vec4 tint) {
     if (text.text.empty()) return;
     RectTransform* rt = text.rectTransform();
     if (!rt) return;
@@ -225,13 +248,18 @@ void UiRenderer::DrawText(const Text& text, glm::vec4 tint) {
         cache.result = LayoutText(text.text, style, fonts, box);
     }
     cache.usedFrame = frame_;
+}
 
+void UiRenderer::DrawText(const Text& text) {
+    auto it = layouts_.find(&text);
+    if (it == layouts_.end() || it->second.usedFrame != frame_) return;  // nothing to draw
+    const CachedLayout& cache = it->second;
+    const Rect r = text.rectTransform()->rect();
     const glm::mat4 m = text.transform()->localToWorldMatrix();
     const float top = r.y + r.height;
     for (const LaidGlyph& g : cache.result.glyphs) {
         FontEntry* entry = EntryOf(g.font);
         if (!entry) continue;
-        Upload(*entry);
         batch_.SetFontAtlas(entry->texture);
         const float n = float(g.font->atlasSize());
         const glm::vec2 uv0 = glm::vec2(g.glyph.atlasPos) / n;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/windowed/Batch2D.h"
 #include "engine/app/windowed/Font.h"
@@ -39,7 +40,7 @@ private:
     struct FontEntry {
         std::unique_ptr<Font> font;
         GLuint texture = 0;
-        int uploaded = -1;  // revision on the GPU
+        int uploadedSize = 0;  // the atlas side on the GPU
     };
     struct CachedLayout {
         std::string text;
@@ -50,8 +51,15 @@ private:
         long usedFrame = 0;
     };
 
+    struct Item {
+        const Graphic* graphic;
+        glm::vec4 tint;
+    };
+
     void DrawImage(const Image& image, glm::vec4 tint);
-    void DrawText(const Text& text, glm::vec4 tint);
+    // Lays the label out when its text, style or box changed, baking its new glyphs.
+    void LayOut(const Text& text, glm::vec4 tint);
+    void DrawText(const Text& text);
     void DrawMapView(const MapView& view);
     FontSet FontsFor(const std::string& name);
     FontEntry* LoadFont(const std::string& name);
@@ -64,6 +72,7 @@ private:
     std::map<std::string, FontEntry> fonts_;  // by file name, without extension
     std::map<const Text*, CachedLayout> layouts_;
     std::map<const Graphic*, glm::vec4> tints_;
+    std::vector<Item> items_;  // this frame's graphics in draw order
     long frame_ = 0;
 };
 

@@ -21,13 +21,14 @@
 #include "game/actors/BarrelAim.h"
 #include "game/actors/CarMovementController.h"
 #include "game/actors/CollisionController.h"
-#include "game/actors/EnemyEffects.h"
+#include "game/actors/EnemySounds.h"
 #include "game/actors/FlyingCarMovementController.h"
 #include "game/actors/RobotMovementController.h"
 #include "game/actors/ScenePrefabs.h"
 #include "game/actors/UpDownMovement.h"
 #include "game/actors/WorldHealthBar.h"
 #include "game/actors/Wreck.h"
+#include "plugins/effects/Effects.h"
 #include "plugins/minimap/Minimap.h"
 #include "plugins/weapons/Weapon.h"
 #include "plugins/weapons/WeaponLauncher.h"
@@ -173,7 +174,11 @@ CollisionController* Destructible(const Context& c, GameObject* g, int points, A
     hp->TotalHealth = static_cast<float>(hp->HP);
     hp->IsRobot = isRobot;
     hp->HealthBar = WorldHealthBar::Attach(c.engine, g, vec3(0.0f, barHeight, 0.0f), barColour);
-    hp->Effect = [blast](engine::Engine& e) { return enemies::Explosion(e, blast); };
+    // The blast goes off where the target is when its time comes; the scene's effects own it.
+    hp->Effect = [self = engine::Ref<GameObject>(g), blast](engine::Engine& e) -> GameObject* {
+        if (GameObject* target = self.get()) effects::Effects::For(e).Explosion(target->transform()->position(), blast);
+        return nullptr;
+    };
     g->AddComponent<plugins::MinimapIcon>()->kind =
         kind == ActorKind::Target ? plugins::MinimapItemKind::Objective : plugins::MinimapItemKind::Enemy;
     auto* info = g->GetComponent<ActorInfo>();
@@ -183,6 +188,17 @@ CollisionController* Destructible(const Context& c, GameObject* g, int points, A
 }
 
 // Every value is read before anything is built, so a bad one leaves nothing behind.
+// What is left when it is destroyed: charred, smoking, dropped or toppled.
+Wreck* Wrecks(GameObject* g, CollisionController* hp, bool fall, bool topple) {
+    auto* wreck = g->AddComponent<Wreck>();
+    wreck->fall = fall;
+    wreck->topple = topple;
+    hp->OnDestroyed = [w = engine::Ref<Wreck>(wreck)](CollisionController&) {
+        if (Wreck* r = w.get()) r->Begin();
+    };
+    return wreck;
+}
+
 float Range(const Context& c) { return static_cast<float>(c.values.Number("AttackRange", 50.0, 0.0, 1000.0)); }
 int Points(const Context& c) { return c.values.Int("HP", 100, 1, 1000000); }
 
@@ -231,6 +247,7 @@ GameObject* MakeEnemyRobot(const Context& c) {
     auto* hp = Destructible(c, g, points, ActorKind::Robot, true, 2.5f, kEnemyBar, 0.8f);
     hp->TimeToEffect = 1.0f;  // as it hits the ground
     hp->TimeToDestroy = 6.0f;
+    Wrecks(g, hp, false, false);
     return g;
 }
 
@@ -284,10 +301,7 @@ GameObject* MakeEnemyCar(const Context& c) {
     auto* hp = Destructible(c, g, points, ActorKind::Car, false, 2.6f, kEnemyBar, 1.0f);
     hp->TimeToEffect = 0.1f;
     hp->TimeToDestroy = 8.0f;
-    auto* wreck = g->AddComponent<Wreck>();
-    hp->OnDestroyed = [w = engine::Ref<Wreck>(wreck)](CollisionController&) {
-        if (Wreck* r = w.get()) r->Begin();
-    };
+    Wrecks(g, hp, false, false);
     return g;
 }
 
@@ -347,12 +361,7 @@ GameObject* MakeFlyingCar(const Context& c) {
     auto* hp = Destructible(c, g, points, ActorKind::FlyingCar, false, 1.4f, kEnemyBar, 1.0f);
     hp->TimeToEffect = 0.1f;
     hp->TimeToDestroy = 8.0f;
-    auto* wreck = g->AddComponent<Wreck>();
-    wreck->fall = true;
-    wreck->groundClearance = 0.45f;
-    hp->OnDestroyed = [w = engine::Ref<Wreck>(wreck)](CollisionController&) {
-        if (Wreck* r = w.get()) r->Begin();
-    };
+    Wrecks(g, hp, true, false)->groundClearance = 0.45f;
     return g;
 }
 
@@ -394,11 +403,7 @@ GameObject* MakeTarget(const Context& c) {
     auto* hp = Destructible(c, g, points, ActorKind::Target, false, 3.0f, kTargetBar, 0.5f);
     hp->TimeToEffect = 0.0f;
     hp->TimeToDestroy = 3.0f;
-    auto* wreck = g->AddComponent<Wreck>();
-    wreck->topple = true;
-    hp->OnDestroyed = [w = engine::Ref<Wreck>(wreck)](CollisionController&) {
-        if (Wreck* r = w.get()) r->Begin();
-    };
+    Wrecks(g, hp, false, true);
     return g;
 }
 

@@ -9,8 +9,8 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/ParticleSystem.h"
 #include "game/actors/UpDownMovement.h"
+#include "plugins/effects/Effects.h"
 
 namespace game {
 
@@ -18,6 +18,7 @@ namespace {
 constexpr float kBurnt = 0.22f;        // of the paint's brightness left
 constexpr float kToppleSpeed = 240.0f;  // degrees per second
 constexpr float kGravity = 9.81f;
+constexpr float kLowest = -200.0f;
 }  // namespace
 
 void Wreck::Begin() {
@@ -25,18 +26,7 @@ void Wreck::Begin() {
     begun_ = true;
     if (auto* mover = GetComponent<UpDownMovement>()) mover->set_enabled(false);
     Char();
-    engine::GameObject* g = engine().CreateGameObject("WreckSmoke", gameObject());
-    g->layer = engine::layers::IgnoreRaycast;
-    g->transform()->set_localPosition({0.0f, 0.8f, 0.0f});
-    g->transform()->set_rotation(engine::math::Euler(glm::vec3(-90.0f, 0.0f, 0.0f)));
-    auto* smoke = g->AddComponent<engine::ParticleSystem>();
-    smoke->rateOverTime = 10.0f;
-    smoke->startLifetime = 2.0f;
-    smoke->startSpeed = 1.2f;
-    smoke->startSize = 1.1f;
-    smoke->shapeAngle = 12.0f;
-    smoke->startColor = {0.12f, 0.12f, 0.13f, 0.55f};
-    smoke->maxParticles = 32;
+    if (smoke > 0.0f) effects::Effects::For(engine()).Smoke(gameObject(), glm::vec3(0.0f, 0.8f, 0.0f), smoke);
 }
 
 void Wreck::Char() {
@@ -76,6 +66,7 @@ void Wreck::Update() {
         return;
     }
     t->set_position(t->position() - glm::vec3(0.0f, drop, 0.0f));
+    if (t->position().y < kLowest) landed_ = true;  // nothing under it: it has fallen out of the level
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // How a destroyed machine looks until it is removed: its paint goes dark (copies of its
 // materials, so other enemies keep theirs), a flyer drops to the ground under gravity and
-// rests there tilted, a target topples over backwards, and a thin smoke rises from it. Started
-// once by Begin (the target's destruction); nothing happens before.
+// rests there tilted, a target topples over backwards, and smoke rises from it (the scene's
+// wreck plume, which follows it and ends when it goes). Started once by Begin (the target's
+// destruction); nothing happens before.
 #include "engine/core/Behaviour.h"
 
 namespace game {
@@ -13,6 +14,7 @@ public:
     bool fall = false;
     bool topple = false;
     float groundClearance = 0.6f;  // from the object's origin down to its underside
+    float smoke = 0.8f;            // the plume's size; 0: none
 
     void Begin();
     bool begun() const { return begun_; }

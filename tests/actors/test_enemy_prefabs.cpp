@@ -28,6 +28,7 @@
 #include "game/session/GameManager.h"
 #include "game/session/Session.h"
 #include "plugins/character/Health.h"
+#include "plugins/effects/Effects.h"
 #include "plugins/minimap/Minimap.h"
 #include "plugins/weapons/ProjectilePool.h"
 #include "plugins/weapons/Weapon.h"
@@ -245,7 +246,9 @@ TEST_F(Enemies, FiveHitsDestroyATargetOnceAndItTopplesAndGoes) {
     e->Advance(0.5);
     EXPECT_TRUE(wreck->landed());
     EXPECT_NEAR(target->transform()->up().y, 0.0f, 1e-3f) << "lying flat";
-    EXPECT_NE(e->Find("Explosion"), nullptr) << "the blast is out at once";
+    auto& fx = effects::Effects::For(*e);
+    EXPECT_EQ(fx.activeCount(effects::EffectKind::Explosion), 1) << "the blast is out at once";
+    EXPECT_EQ(fx.activeCount(effects::EffectKind::Smoke), 1) << "and the wreck smokes";
     e->Advance(3.0);
     EXPECT_EQ(e->Find("Dummy"), nullptr);
     // Removed, it is still reported, as it was last seen.

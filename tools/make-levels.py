@@ -342,7 +342,7 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 2,
+  "minutes": 3,
   "seconds": 30,
   "giveReward": true,
   "rewardLevels": [
@@ -438,7 +438,7 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 3,
+  "minutes": 4,
   "seconds": 30,
   "giveReward": true,
   "rewardLevels": [
@@ -524,7 +524,7 @@ STORY = json.loads(r'''
    "heading": 270
   },
   "isTimeBased": true,
-  "minutes": 2,
+  "minutes": 3,
   "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
@@ -675,7 +675,7 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 4,
+  "minutes": 5,
   "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
@@ -786,8 +786,8 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 3,
-  "seconds": 0,
+  "minutes": 4,
+  "seconds": 30,
   "giveReward": true,
   "rewardLevels": [
    {
@@ -882,8 +882,8 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 2,
-  "seconds": 45,
+  "minutes": 4,
+  "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
    {
@@ -968,8 +968,8 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 1,
-  "seconds": 30,
+  "minutes": 3,
+  "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
    {
@@ -1115,8 +1115,8 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 4,
-  "seconds": 30,
+  "minutes": 6,
+  "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
    {
@@ -1226,7 +1226,7 @@ STORY = json.loads(r'''
    "heading": 0
   },
   "isTimeBased": true,
-  "minutes": 5,
+  "minutes": 7,
   "seconds": 0,
   "giveReward": true,
   "rewardLevels": [
@@ -1421,30 +1421,60 @@ def gate(x, z, opening, height, colour=STONE, post=1.0):
             wall(x, z, opening + 2 * post, post, 0.8, colour, base=height - 0.8)]
 
 
+def robot(x, z, route, hp=100, reach=50):
+    """A robot walking its route (points x, z) and back, firing at the player within reach."""
+    return ("EnemyRobot", x, z, route, {"AttackRange": reach, "HP": hp})
+
+
+def car(x, z, route, hp=150, reach=50, parked=False):
+    values = {"AttackRange": reach, "HP": hp}
+    if parked:
+        values["CarStop"] = True
+    return ("EnemyCar", x, z, route, values)
+
+
+def flyer(x, z, route, height=8, hp=80, reach=50):
+    return ("FlyingCar", x, z, route, {"height": height, "AttackRange": reach, "HP": hp})
+
+
+def target(x, z, hp=100):
+    return ("Target", x, z, [], {"HP": hp})
+
+
+# What the player is told to do about each kind of foe, one objective each.
+ORDERS = {"EnemyRobot": "Destroy the patrol robot", "EnemyCar": "Stop the armed car",
+          "FlyingCar": "Shoot down the flying car", "Target": "Shoot the target"}
+LEVEL_ORDERS = {("power-plant", "Target"): "Destroy a planted charge"}
+NAMES = {"EnemyRobot": "Robot", "EnemyCar": "EnemyCar", "FlyingCar": "FlyingCar", "Target": "Target"}
+
 LAYOUTS = [
     dict(slug="training-yard", ground=CONCRETE, sky="morning", area=(0, 22, 60, 76),
          roads=[[(0, -10), (0, 50)]],
          rows=[(-24, 0, -24, 40, 4, 8, 4, 6), (18, -4, 18, 30, 3, 8, 3, 5)],
          ramps=[(6, 24, 0, 8, 5, 1.2)], crates=[(-8, 8, 0, 2, 2, 2), (9, 36, 30, 3, 1, 2)],
-         landmarks=[wall(-12, 20, 1, 44, 2)] + gate(0, 44, 9, 4.5, [0.8, 0.62, 0.2])),
+         landmarks=[wall(-12, 20, 1, 44, 2)] + gate(0, 44, 9, 4.5, [0.8, 0.62, 0.2]),
+         enemies=[target(-4, 22, hp=60)]),
     dict(slug="freight-docks", ground=CONCRETE, sky="haze", area=(28, 22, 88, 80),
          roads=[[(-10, 0), (40, 0), (50, 40)]],
          rows=[(-8, 16, 12, 16, 3, 10, 5, 7)],
          crates=[(18, 30, 0, 4, 2, 3), (36, 18, 90, 3, 2, 2), (8, -12, 0, 5, 2, 2), (58, 26, 0, 2, 3, 4)],
          landmarks=[wall(32, 16, 3, 3, 12, [0.9, 0.72, 0.16]), wall(32, 21, 2, 18, 1, [0.9, 0.72, 0.16], base=11.5),
                     wall(18, 24, 12, 5, 2.6, RUST), wall(18, 24, 12, 5, 2.6, [0.2, 0.4, 0.62], base=2.6),
-                    ("RotatingSign", 60, 6, 0, {"height": 7, "width": 5, "speed": 40})]),
+                    ("RotatingSign", 60, 6, 0, {"height": 7, "width": 5, "speed": 40})],
+         enemies=[robot(40, 4, [(40, 4), (46, 24)], hp=60, reach=25)]),
     dict(slug="old-town", ground=GRAVEL, sky="dusk", area=(14, 48, 80, 116),
          roads=[[(0, -8), (0, 40), (30, 55), (5, 85)]],
          rows=[(-20, 0, -20, 90, 7, 9, 5, 10), (22, 10, 22, 35, 3, 8, 4, 8), (-6, 102, 20, 102, 3, 7, 4, 7)],
          crates=[(10, 28, 15, 2, 2, 1)],
          landmarks=[building(40, 60, 8, 14, 10, STONE, windows=False), wall(40, 54, 3, 3, 9, STONE, base=10),
-                    building(5, 96, 16, 8, 8, [0.72, 0.6, 0.45])]),
+                    building(5, 96, 16, 8, 8, [0.72, 0.6, 0.45])],
+         enemies=[robot(0, 30, [(0, 24), (0, 38)], hp=70, reach=30), robot(20, 50, [(14, 47), (28, 55)], hp=70, reach=30)]),
     dict(slug="highway-bridge", ground=GRASS, sky="noon", area=(0, 62, 60, 140),
          roads=[[(0, -8), (0, 34)], [(0, 86), (0, 128)]],
          rows=[(-22, 110, -22, 130, 2, 8, 3, 5)],
          bridges=[(0, 60, 0, 52, 10, 0.6)], ramps=[(0, 31, 0, 6, 10, 0.6), (0, 89, 180, 6, 10, 0.6)],
-         landmarks=gate(0, 124, 9, 5.5, [0.85, 0.3, 0.2], post=2.0)),
+         landmarks=gate(0, 124, 9, 5.5, [0.85, 0.3, 0.2], post=2.0),
+         enemies=[robot(0, 100, [(0, 96), (0, 112)], hp=80, reach=35), car(0, 118, [(0, 118), (0, 92)], hp=120, reach=35)]),
     dict(slug="power-plant", ground=CONCRETE, sky="smog", area=(0, 42, 88, 96),
          roads=[[(0, -8), (0, 80)], [(0, 25), (20, 25)], [(0, 50), (-20, 50)]],
          rows=[(14, 62, 38, 62, 3, 10, 6, 9), (-38, 8, -14, 8, 3, 9, 4, 7)],
@@ -1452,49 +1482,57 @@ LAYOUTS = [
          landmarks=[building(30, 25, 12, 20, 10, [0.55, 0.6, 0.66]), wall(-30, 55, 10, 10, 20, WHITE),
                     wall(-30, 70, 8, 8, 16, WHITE), wall(36, 10, 2, 2, 24, RUST),
                     ("Fan", 22, 40, 180, {"height": 10, "size": 3.5, "speed": 120}),
-                    ("Fan", 30, 40, 180, {"height": 10, "size": 3.5, "speed": 100})]),
+                    ("Fan", 30, 40, 180, {"height": 10, "size": 3.5, "speed": 100})],
+         enemies=[target(21, 18, hp=80), target(-22, 58, hp=80), robot(0, 60, [(0, 40), (0, 70)], hp=80, reach=35)]),
     dict(slug="canyon-road", ground=SAND, sky="desert", area=(0, 98, 70, 220),
          roads=[[(0, -8), (10, 60), (-10, 130), (0, 205)]],
          rows=[(-28, 20, -28, 190, 6, 6, 10, 16), (28, 10, 28, 180, 6, 6, 10, 16)],
          ramps=[(6, 95, -16, 10, 6, 1.5)], crates=[(12, 150, 0, 2, 1, 2)],
-         landmarks=[wall(-18, 100, 4, 200, 16, ROCK), wall(18, 100, 4, 200, 16, ROCK)]),
+         landmarks=[wall(-18, 100, 4, 200, 16, ROCK), wall(18, 100, 4, 200, 16, ROCK)],
+         enemies=[car(8, 50, [(8, 50), (0, 90), (-8, 125)], hp=120, reach=40), car(-6, 140, [(-6, 140), (0, 190)], hp=120, reach=40), flyer(0, 100, [(0, 80), (0, 160)], height=8, hp=60, reach=40)]),
     dict(slug="rail-yard", ground=GRAVEL, sky="storm", area=(-26, 34, 80, 84),
          roads=[[(0, 0), (-30, 20), (-55, 60)]],
          rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
          crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)],
-         landmarks=[building(-36, 12, 4, 4, 6, [0.5, 0.3, 0.25]), building(-58, 72, 20, 14, 10, [0.45, 0.36, 0.32])]),
+         landmarks=[building(-36, 12, 4, 4, 6, [0.5, 0.3, 0.25]), building(-58, 72, 20, 14, 10, [0.45, 0.36, 0.32])],
+         enemies=[robot(-15, 8, [(-15, 8), (-28, 18)], hp=90, reach=40), robot(-45, 45, [(-42, 40), (-52, 56)], hp=90, reach=40), car(-12, 28, [(-12, 28), (-25, 50)], hp=130, reach=40)]),
     dict(slug="harbour-night", ground=CONCRETE, sky="night", area=(14, 50, 84, 116),
          roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
          rows=[(-20, 10, -20, 80, 5, 9, 6, 10), (20, 40, 20, 60, 2, 8, 4, 6)],
          crates=[(30, 4, 0, 4, 2, 3), (48, 50, 0, 2, 2, 2)],
          landmarks=[wall(50, 20, 4, 4, 20, WHITE), wall(50, 20, 3, 3, 2, [1.0, 0.9, 0.5], base=20),
                     ("RotatingSign", 50, 20, 0, {"height": 22.5, "width": 3, "speed": 60, "colour": [1.0, 0.95, 0.6]}),
-                    building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])]),
+                    building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])],
+         enemies=[robot(10, 20, [(10, 20), (30, 20)], hp=90, reach=40), robot(40, 40, [(40, 35), (40, 60)], hp=90, reach=40), robot(20, 82, [(30, 75), (10, 86)], hp=90, reach=40), flyer(30, 50, [(30, 40), (30, 70)], height=10, hp=70, reach=45)]),
     dict(slug="airfield", ground=GRASS, sky="noon", area=(0, 78, 100, 176),
          roads=[[(0, -8), (0, 120), (40, 150)], [(0, 30), (18, 30)], [(0, 60), (-30, 60)]],
          rows=[(-40, 100, -40, 150, 3, 10, 4, 6)],
          crates=[(-20, 20, 0, 3, 2, 2), (25, 100, 0, 2, 2, 2)],
          landmarks=[building(40, 30, 20, 24, 12, [0.6, 0.62, 0.64], windows=False), building(46, 158, 6, 6, 24, WHITE),
                     ("RotatingSign", 46, 158, 0, {"height": 25.5, "width": 3, "speed": 90, "colour": [0.9, 0.2, 0.2]}),
-                    ("Fan", -30, 75, 90, {"height": 6, "size": 2, "speed": 60})]),
+                    ("Fan", -30, 75, 90, {"height": 6, "size": 2, "speed": 60})],
+         enemies=[robot(10, 30, [(4, 30), (16, 30)], hp=100, reach=45), robot(-20, 60, [(-26, 60), (-6, 60)], hp=100, reach=45), car(0, 90, [(0, 70), (0, 115)], hp=140, reach=45), flyer(20, 130, [(10, 120), (30, 140)], height=12, hp=80, reach=50)]),
     dict(slug="steelworks", ground=GRAVEL, sky="ember", area=(0, 55, 84, 126),
          roads=[[(0, -8), (0, 110)], [(0, 40), (16, 40)], [(0, 70), (-16, 70)]],
          rows=[(-36, 10, -36, 50, 3, 8, 6, 10), (22, 80, 38, 80, 2, 10, 8, 12)],
          ramps=[(0, 92, 0, 8, 8, 1.0)], crates=[(14, 20, 0, 3, 2, 3), (-14, 100, 0, 2, 2, 2)],
          landmarks=[wall(28, 40, 8, 8, 16, DARK), wall(28, 40, 2, 2, 10, RUST, base=16),
                     building(-30, 75, 10, 30, 8, [0.5, 0.45, 0.4]),
-                    ("Fan", 24, 56, 180, {"height": 9, "size": 3, "speed": 150})]),
+                    ("Fan", 24, 56, 180, {"height": 9, "size": 3, "speed": 150})],
+         enemies=[robot(8, 40, [(4, 40), (14, 40)], hp=100, reach=45), robot(-8, 70, [(-14, 70), (-4, 70)], hp=100, reach=45), robot(0, 102, [(0, 100), (0, 108)], hp=100, reach=45), car(0, 20, [(0, 10), (0, 60)], hp=150, reach=45), flyer(-20, 30, [(-20, 20), (-20, 40)], height=12, hp=80, reach=50)]),
     dict(slug="downtown", ground=ASPHALT, sky="city-morning", area=(15, 66, 80, 148),
          roads=[[(0, -8), (0, 50), (40, 70), (30, 120)]],
          rows=[(-20, 0, -20, 130, 8, 10, 12, 30), (20, 0, 20, 40, 3, 10, 10, 20),
                (-4, 138, 40, 138, 4, 8, 14, 24)],
          landmarks=[building(-15, 80, 16, 16, 30, [0.45, 0.52, 0.6]), building(44, 126, 10, 10, 50, [0.7, 0.72, 0.76]),
                     ("RotatingSign", 44, 126, 0, {"height": 51, "width": 6, "speed": 30, "colour": [0.2, 0.6, 0.95]}),
-                    ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})]),
+                    ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})],
+         enemies=[robot(0, 30, [(0, 20), (0, 45)], hp=110, reach=50), robot(30, 66, [(20, 60), (38, 70)], hp=110, reach=50), robot(36, 100, [(38, 80), (32, 115)], hp=110, reach=50), flyer(10, 90, [(10, 80), (20, 100)], height=14, hp=90, reach=50), flyer(46, 40, [(46, 30), (50, 50)], height=18, hp=90, reach=50)]),
     dict(slug="tunnel-run", ground=GRAVEL, sky="rain", area=(0, 94, 50, 208),
          roads=[[(0, -8), (0, 196)]],
          rows=[(-18, 0, -18, 190, 8, 8, 4, 8), (18, 0, 18, 190, 8, 8, 4, 8)],
-         landmarks=[("Tunnel", 0, 120, 0, {"length": 124, "width": 12, "height": 5.5})]),
+         landmarks=[("Tunnel", 0, 120, 0, {"length": 124, "width": 12, "height": 5.5})],
+         enemies=[robot(0, 40, [(0, 30), (0, 50)], hp=110, reach=50), robot(0, 150, [(0, 130), (0, 170)], hp=110, reach=50), car(0, 100, [(0, 70), (0, 175)], hp=160, reach=50), car(0, 190, [], hp=160, reach=50, parked=True)]),
     dict(slug="radar-station", ground=GRASS, sky="mist", area=(0, 56, 76, 128),
          roads=[[(0, -8), (20, 36), (-22, 40), (-22, 84), (0, 110)]],
          rows=[(30, 80, 30, 110, 2, 8, 3, 5)],
@@ -1502,20 +1540,23 @@ LAYOUTS = [
          landmarks=[("Hill", 0, 70, 0, {"width": 30, "length": 24, "height": 3, "slope": 14}),
                     ("RotatingSign", 8, 76, 0, {"height": 7, "width": 5, "speed": 25, "colour": WHITE}),
                     ("RotatingSign", 20, 40, 0, {"height": 5, "width": 4, "speed": 35, "colour": WHITE}),
-                    ("RotatingSign", -8, 110, 0, {"height": 5, "width": 4, "speed": 45, "colour": WHITE})]),
+                    ("RotatingSign", -8, 110, 0, {"height": 5, "width": 4, "speed": 45, "colour": WHITE})],
+         enemies=[car(4, 10, [(4, 10), (16, 30)], hp=160, reach=50), robot(14, 34, [(14, 30), (8, 37)], hp=110, reach=50), robot(-8, 64, [(-8, 64), (6, 64)], hp=110, reach=50), robot(-22, 60, [(-22, 50), (-22, 80)], hp=110, reach=50), flyer(0, 110, [(-10, 105), (10, 112)], height=10, hp=90, reach=50), flyer(22, 70, [(22, 60), (22, 90)], height=12, hp=90, reach=50)]),
     dict(slug="fortress-gate", ground=SAND, sky="sunset", area=(0, 72, 100, 164),
          roads=[[(0, -8), (0, 150)], [(0, 70), (40, 70)], [(0, 100), (-40, 100)]],
          rows=[(-44, 10, -44, 140, 6, 6, 6, 9), (44, 90, 44, 140, 2, 6, 6, 9)],
          crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)],
          landmarks=[wall(-28, 46, 44, 3, 12, ROCK), wall(28, 46, 44, 3, 12, ROCK),
-                    wall(-8, 46, 4, 4, 15, ROCK), wall(8, 46, 4, 4, 15, ROCK)] + gate(0, 146, 9, 10, ROCK, post=3.0)),
+                    wall(-8, 46, 4, 4, 15, ROCK), wall(8, 46, 4, 4, 15, ROCK)] + gate(0, 146, 9, 10, ROCK, post=3.0),
+         enemies=[robot(0, 30, [(0, 20), (0, 40)], hp=120, reach=50), robot(20, 70, [(10, 70), (36, 70)], hp=120, reach=50), robot(-20, 100, [(-10, 100), (-36, 100)], hp=120, reach=50), robot(0, 130, [(0, 120), (0, 140)], hp=120, reach=50), car(0, 85, [(0, 60), (0, 115)], hp=170, reach=50), car(30, 120, [], hp=170, reach=50, parked=True), flyer(-20, 130, [(-20, 120), (-20, 140)], height=12, hp=100, reach=50)]),
     dict(slug="command-tower", ground=ASPHALT, sky="city-night", area=(0, 52, 84, 116),
          roads=[[(0, -8), (0, 46)], [(-30, 46), (30, 46)], [(30, 46), (30, 100), (0, 100)]],
          rows=[(-38, 70, -38, 100, 3, 6, 14, 26), (38, 70, 38, 100, 3, 6, 14, 26),
                (-36, 0, -36, 30, 2, 8, 10, 18), (36, 0, 36, 30, 2, 8, 10, 18)],
          crates=[(12, 20, 0, 2, 2, 2), (-12, 30, 0, 2, 2, 2)],
          landmarks=[building(0, 72, 16, 16, 50, [0.3, 0.32, 0.38]),
-                    ("RotatingSign", 0, 72, 0, {"height": 51, "width": 6, "speed": 40, "colour": [0.95, 0.2, 0.2]})]),
+                    ("RotatingSign", 0, 72, 0, {"height": 51, "width": 6, "speed": 40, "colour": [0.95, 0.2, 0.2]})],
+         enemies=[robot(0, 30, [(0, 20), (0, 42)], hp=130, reach=50), robot(25, 46, [(12, 46), (28, 46)], hp=130, reach=50), robot(-25, 46, [(-12, 46), (-28, 46)], hp=130, reach=50), robot(30, 80, [(30, 60), (30, 95)], hp=130, reach=50), car(15, 100, [(28, 100), (4, 100)], hp=180, reach=50), flyer(-20, 80, [(-20, 70), (-20, 95)], height=14, hp=100, reach=50), flyer(15, 20, [(10, 10), (20, 30)], height=12, hp=100, reach=50)]),
 ]
 
 
@@ -1653,8 +1694,35 @@ def build_level(index, story, layout):
     for p in landmarks:
         named[p["prefab"]] = named.get(p["prefab"], 0) + 1
         p["name"] = "%s%d" % (LANDMARK_NAMES.get(p["prefab"], p["prefab"]), named[p["prefab"]])
-    level["placements"] = landmarks + placements
+    # The foes, each with one objective to destroy it. Every destruction completes the current
+    # objective whichever foe it was, so the kills come before the finish points: a foe shot on
+    # the way would otherwise complete (and switch off) a finish point not yet reached, and the
+    # level could never finish. The tutorial, a task without a place, comes first.
+    foes, counted = [], {}
+    for prefab, x, z, route, values in layout.get("enemies", []):
+        counted[prefab] = counted.get(prefab, 0) + 1
+        values = dict(values)
+        if prefab != "Target":
+            values["route"] = [[num(base + px), num(ground_height(layout, px, pz)), num(pz)] for px, pz in route]
+        foes.append({"prefab": prefab, "name": "%s%d" % (NAMES[prefab], counted[prefab]),
+                     "position": [num(base + x), num(ground_height(layout, x, z)), num(z)],
+                     "heading": 180 if prefab == "Target" else 0, "values": values})
+    kills = [{"instruction": LEVEL_ORDERS.get((layout["slug"], f["prefab"]), ORDERS[f["prefab"]])} for f in foes]
+    if layout["slug"] == "training-yard":
+        kills = [{"instruction": "Shoot the practice target"}]
+    places = [o for o in level["objectives"] if "finishPoint" in o]
+    tasks = [o for o in level["objectives"] if "finishPoint" not in o]
+    level["objectives"] = tasks + kills + places
+    level["placements"] = landmarks + placements + foes
     return level
+
+
+def ground_height(layout, x, z):
+    """Height of the walking surface at x, z (level-relative): a hill's plateau or the ground."""
+    for prefab, hx, hz, heading, v in layout.get("landmarks", []):
+        if prefab == "Hill" and abs(x - hx) <= v["width"] / 2 and abs(z - hz) <= v["length"] / 2:
+            return v["height"]
+    return 0
 
 
 # ---------------------------------------------------------------- previews

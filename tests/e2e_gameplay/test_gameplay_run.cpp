@@ -28,11 +28,12 @@ struct GameplayRun {
 TEST(GameplayRun, ALevelWonByScriptAdvancesProgressAndFreezes) {
     GameplayRun run;
     run.Run(1, 1,
-            "# level 1: the training (its last message completes it), then the gate\n"
+            "# level 1: the training (its last message completes it), the practice target, the gate\n"
             "4.5 click SkipBtn\n"
             "5 click TutorialOkBtn1\n"
             "8.5 click TutorialOkBtn2\n"
             "12 click TutorialOkBtn3\n"
+            "14 invoke KivDemo.TaskComplete\n"
             "16 invoke KivDemo.TaskComplete\n",
             25);
     ASSERT_EQ(run.result.status, 0) << run.result.out;
@@ -54,6 +55,7 @@ TEST(GameplayRun, TheWinPanelLeadsToTheNextLevel) {
     GameplayRun run;
     run.Run(1, 2,
             "1 invoke KivDemo.TaskComplete\n"
+            "1.5 invoke KivDemo.TaskComplete\n"
             "2 invoke KivDemo.TaskComplete\n"
             "6 click NextBtn\n",
             8);
@@ -61,7 +63,7 @@ TEST(GameplayRun, TheWinPanelLeadsToTheNextLevel) {
     EXPECT_FALSE(run.Said("nothing to click")) << run.result.out;
     EXPECT_EQ(run.state["session"]["CurrentLevel"], 2);
     EXPECT_EQ(run.state["session"]["CurrentPlayer"], 2);
-    EXPECT_EQ(run.state["session"]["Objectives"], 2) << "level 2 is running";
+    EXPECT_EQ(run.state["session"]["Objectives"], 3) << "level 2 is running";
     EXPECT_DOUBLE_EQ(run.state["timeScale"].get<double>(), 1.0);
     EXPECT_EQ(run.Progress()["Level"], 2);
 }
@@ -71,7 +73,7 @@ TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
     lost.Run(2, 1, "# nothing done: level 2 allows two minutes\n", 124);
     ASSERT_EQ(lost.result.status, 0) << lost.result.out;
     EXPECT_EQ(lost.state["session"]["GameStatus"], "Loose");
-    EXPECT_EQ(lost.state["session"]["Objectives"], 2);
+    EXPECT_EQ(lost.state["session"]["Objectives"], 3);
     EXPECT_DOUBLE_EQ(lost.state["timeScale"].get<double>(), 0.0);
     // The last tick at 119 s after the first, the panel 1.5 s later, frozen one second after that.
     EXPECT_NEAR(lost.state["time"].get<double>(), kFrame + 119 + 1.5 + 1, 1e-6);
@@ -83,7 +85,7 @@ TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
     ASSERT_EQ(retried.result.status, 0) << retried.result.out;
     EXPECT_FALSE(retried.Said("nothing to click")) << retried.result.out;
     EXPECT_TRUE(retried.state["session"]["GameStatus"].is_null());
-    EXPECT_EQ(retried.state["session"]["Objectives"], 2);
+    EXPECT_EQ(retried.state["session"]["Objectives"], 3);
     EXPECT_DOUBLE_EQ(retried.state["timeScale"].get<double>(), 1.0);
 }
 

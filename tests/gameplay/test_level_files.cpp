@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/nav/NavMesh.h"
+#include "game/actors/EnemyPrefabs.h"
 #include "game/actors/LevelLayout.h"
 #include "game/actors/ScenePrefabs.h"
 
@@ -221,6 +222,7 @@ bool InFootprint(const LevelCatalogue::PrefabPlacement& p, glm::vec2 point, floa
 TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
     LevelCatalogue c = LevelCatalogue::Load(*e);
     ASSERT_EQ(c.levels.size(), 15u);
+    game::prefabs::RegisterEnemies();
     for (size_t i = 0; i < c.levels.size(); ++i) {
         const auto& level = c.levels[i];
         SCOPED_TRACE(level.file);
@@ -242,7 +244,12 @@ TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
         EXPECT_TRUE(onMesh(level.spawn.position, 1.0f)) << "spawn";
         int finishPoints = 0;
         for (const auto& o : level.objectives) {
-            if (!o.finishPoint) continue;
+            // A destroyed actor completes whichever objective is current: one listed after a
+            // finish point would switch that point off unreached and leave the level unfinishable.
+            if (!o.finishPoint) {
+                EXPECT_EQ(finishPoints, 0) << o.instruction << " comes after a finish point";
+                continue;
+            }
             ++finishPoints;
             // The box's floor: what the player stands on to enter it.
             const glm::vec3 floor = o.finishPoint->position - glm::vec3(0, o.finishPoint->size.y * 0.5f, 0);
@@ -279,5 +286,6 @@ TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
         const int tutorial = level.tutorial.empty() ? 0 : 1;
         EXPECT_EQ(static_cast<int>(level.objectives.size()), finishPoints + destructible + tutorial)
             << "objectives, finish points, destructible actors, tutorial";
+        EXPECT_GE(destructible, 1) << "every level has something to fight";
     }
 }

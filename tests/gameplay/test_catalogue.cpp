@@ -33,11 +33,13 @@ TEST_F(CatalogueTest, TheGamesCatalogueHasFifteenCompleteLevels) {
         EXPECT_FALSE(level.malformed);
         EXPECT_FALSE(level.details.empty());
         ASSERT_FALSE(level.objectives.empty());
-        // Until targets to destroy arrive, every level must be winnable through finish points (and
-        // the tutorial, which completes its own objective).
-        size_t withoutPoint = 0;
+        // An objective without a finish point is completed by the tutorial (which completes its
+        // own) or by destroying one of the level's enemies or targets.
+        size_t withoutPoint = 0, destructible = 0;
         for (auto& o : level.objectives) withoutPoint += !o.finishPoint;
-        EXPECT_EQ(withoutPoint, level.tutorial.empty() ? 0u : 1u);
+        for (auto& p : level.placements)
+            for (const char* kind : {"EnemyRobot", "EnemyCar", "FlyingCar", "Target"}) destructible += p.prefab == kind;
+        EXPECT_EQ(withoutPoint, destructible + (level.tutorial.empty() ? 0u : 1u));
         EXPECT_GT(level.minutes * 60 + level.seconds, 0) << "a paying level needs a time to measure against";
         EXPECT_TRUE(level.giveReward);
         EXPECT_FALSE(level.rewardLevels.empty());

@@ -49,10 +49,11 @@ TEST_F(GameplayTest, Level3WithRobot2) {
     EXPECT_TRUE(c->Levels[0].LevelObject.get() == nullptr);
     EXPECT_TRUE(c->Levels[2].LevelObject.get() != nullptr);
 
-    // The run starts afresh: no status, level 3's objective count, the first finish point on.
+    // The run starts afresh: no status, level 3's objective count (two robots to destroy, three
+    // finish points), the first objective on.
     EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
-    EXPECT_EQ(GameManager::Instance().Objectives, 3);
-    EXPECT_EQ(c->ObjectivesLeft, 3);
+    EXPECT_EQ(GameManager::Instance().Objectives, 5);
+    EXPECT_EQ(c->ObjectivesLeft, 5);
     EXPECT_EQ(c->FinishCount, 1);
     EXPECT_FLOAT_EQ(e->time().timeScale(), 1);
     for (const char* hidden : {"LevelComplete", "FinalComplete", "InstantBlackScreen", "LevelFailed", "GameExit",

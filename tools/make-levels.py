@@ -1458,7 +1458,8 @@ LAYOUTS = [
          roads=[[(-10, 0), (40, 0), (50, 40)]],
          rows=[(-8, 16, 12, 16, 3, 10, 5, 7)],
          crates=[(18, 30, 0, 4, 2, 3), (36, 18, 90, 3, 2, 2), (8, -12, 0, 5, 2, 2), (58, 26, 0, 2, 3, 4)],
-         landmarks=[wall(32, 16, 3, 3, 12, [0.9, 0.72, 0.16]), wall(32, 21, 2, 18, 1, [0.9, 0.72, 0.16], base=11.5),
+         landmarks=[("ScrollingBillboard", 60, 40, 0, {"width": 8, "height": 3.5, "base": 3}),
+                    wall(32, 16, 3, 3, 12, [0.9, 0.72, 0.16]), wall(32, 21, 2, 18, 1, [0.9, 0.72, 0.16], base=11.5),
                     wall(18, 24, 12, 5, 2.6, RUST), wall(18, 24, 12, 5, 2.6, [0.2, 0.4, 0.62], base=2.6),
                     ("RotatingSign", 60, 6, 0, {"height": 7, "width": 5, "speed": 40})],
          enemies=[robot(40, 4, [(40, 4), (46, 24)], hp=60, reach=25)]),
@@ -1500,7 +1501,8 @@ LAYOUTS = [
          roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
          rows=[(-20, 10, -20, 80, 5, 9, 6, 10), (20, 40, 20, 60, 2, 8, 4, 6)],
          crates=[(30, 4, 0, 4, 2, 3), (48, 50, 0, 2, 2, 2)],
-         landmarks=[wall(50, 20, 4, 4, 20, WHITE), wall(50, 20, 3, 3, 2, [1.0, 0.9, 0.5], base=20),
+         landmarks=[("ScrollingBillboard", 8, 40, 90, {"width": 7, "height": 3.5, "base": 3, "scrollX": 0.2}),
+                    wall(50, 20, 4, 4, 20, WHITE), wall(50, 20, 3, 3, 2, [1.0, 0.9, 0.5], base=20),
                     ("RotatingSign", 50, 20, 0, {"height": 22.5, "width": 3, "speed": 60, "colour": [1.0, 0.95, 0.6]}),
                     building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])],
          enemies=[robot(10, 20, [(10, 20), (30, 20)], hp=90, reach=40), robot(40, 40, [(40, 35), (40, 60)], hp=90, reach=40), robot(20, 82, [(30, 75), (10, 86)], hp=90, reach=40), flyer(30, 50, [(30, 40), (30, 70)], height=10, hp=70, reach=45)]),
@@ -1524,7 +1526,8 @@ LAYOUTS = [
          roads=[[(0, -8), (0, 50), (40, 70), (30, 120)]],
          rows=[(-20, 0, -20, 130, 8, 10, 12, 30), (20, 0, 20, 40, 3, 10, 10, 20),
                (-4, 138, 40, 138, 4, 8, 14, 24)],
-         landmarks=[building(-15, 80, 16, 16, 30, [0.45, 0.52, 0.6]), building(44, 126, 10, 10, 50, [0.7, 0.72, 0.76]),
+         landmarks=[("ScrollingBillboard", 8, 12, 90, {"width": 8, "height": 4, "base": 4}),
+                    building(-15, 80, 16, 16, 30, [0.45, 0.52, 0.6]), building(44, 126, 10, 10, 50, [0.7, 0.72, 0.76]),
                     ("RotatingSign", 44, 126, 0, {"height": 51, "width": 6, "speed": 30, "colour": [0.2, 0.6, 0.95]}),
                     ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})],
          enemies=[robot(0, 30, [(0, 20), (0, 45)], hp=110, reach=50), robot(30, 66, [(20, 60), (38, 70)], hp=110, reach=50), robot(36, 100, [(38, 80), (32, 115)], hp=110, reach=50), flyer(10, 90, [(10, 80), (20, 100)], height=14, hp=90, reach=50), flyer(46, 40, [(46, 30), (50, 50)], height=18, hp=90, reach=50)]),
@@ -1554,7 +1557,8 @@ LAYOUTS = [
          rows=[(-38, 70, -38, 100, 3, 6, 14, 26), (38, 70, 38, 100, 3, 6, 14, 26),
                (-36, 0, -36, 30, 2, 8, 10, 18), (36, 0, 36, 30, 2, 8, 10, 18)],
          crates=[(12, 20, 0, 2, 2, 2), (-12, 30, 0, 2, 2, 2)],
-         landmarks=[building(0, 72, 16, 16, 50, [0.3, 0.32, 0.38]),
+         landmarks=[("ScrollingBillboard", -14, 12, 90, {"width": 8, "height": 4, "base": 5}),
+                    building(0, 72, 16, 16, 50, [0.3, 0.32, 0.38]),
                     ("RotatingSign", 0, 72, 0, {"height": 51, "width": 6, "speed": 40, "colour": [0.95, 0.2, 0.2]})],
          enemies=[robot(0, 30, [(0, 20), (0, 42)], hp=130, reach=50), robot(25, 46, [(12, 46), (28, 46)], hp=130, reach=50), robot(-25, 46, [(-12, 46), (-28, 46)], hp=130, reach=50), robot(30, 80, [(30, 60), (30, 95)], hp=130, reach=50), car(15, 100, [(28, 100), (4, 100)], hp=180, reach=50), flyer(-20, 80, [(-20, 70), (-20, 95)], height=14, hp=100, reach=50), flyer(15, 20, [(10, 10), (20, 30)], height=12, hp=100, reach=50)]),
 ]
@@ -1577,7 +1581,7 @@ def seg_distance(px, pz, ax, az, bx, bz):
 
 # Names of the landmark pieces in the scene (a building row's are Building1, Building2...).
 LANDMARK_NAMES = {"Building": "Landmark", "Wall": "Wall", "Tunnel": "Tunnel", "Hill": "Hill", "Fan": "Fan",
-                  "RotatingSign": "Sign"}
+                  "RotatingSign": "Sign", "ScrollingBillboard": "Billboard"}
 
 
 def footprint(p):
@@ -1591,6 +1595,8 @@ def footprint(p):
         half = (v["width"] / 2, v["length"] / 2 + v["slope"])
     elif p["prefab"] in ("Fan", "RotatingSign"):
         half = (0.5, 0.5)
+    elif p["prefab"] == "ScrollingBillboard":
+        half = (v["width"] / 2, 0.5)
     else:
         return None
     turned = abs(math.sin(math.radians(p["heading"]))) > 0.7
@@ -1776,7 +1782,7 @@ def preview(level, size=256):
             fill_rect((x0 + x1) / 2, (z0 + z1) / 2, heading, road["width"], length + road["width"], [0.16, 0.16, 0.18])
     colours = {"Bridge": [0.55, 0.4, 0.28], "Ramp": [0.8, 0.7, 0.2], "CrateStack": [0.85, 0.55, 0.2],
                "Tunnel": [0.42, 0.42, 0.44], "Hill": [0.3, 0.45, 0.24], "Fan": [0.92, 0.92, 0.9],
-               "RotatingSign": [0.95, 0.35, 0.15]}
+               "RotatingSign": [0.95, 0.35, 0.15], "ScrollingBillboard": [0.98, 0.77, 0.16]}
     # Hills first: what stands on them is drawn over them.
     for p in sorted(level["placements"], key=lambda p: p["prefab"] != "Hill"):
         v = p["values"]
@@ -1802,6 +1808,21 @@ def preview(level, size=256):
     return png(size, size, pixels)
 
 
+def billboard(width=256, height=128):
+    """The scrolling billboards' picture: chevrons between two bands, repeating every 64 pixels
+    across so the picture scrolls without a seam."""
+    pixels = bytearray(width * height * 3)
+    for y in range(height):
+        for x in range(width):
+            if y < 14 or y >= height - 14:
+                c = (235, 235, 225) if (x // 8) % 2 == 0 else (40, 44, 52)
+            else:
+                u = (x + abs(y - height // 2)) % 64
+                c = (250, 196, 40) if u < 24 else ((230, 90, 30) if u < 32 else (22, 30, 60))
+            pixels[(y * width + x) * 3:(y * width + x) * 3 + 3] = bytes(c)
+    return png(width, height, pixels)
+
+
 def outputs():
     files = {}
     names = []
@@ -1813,6 +1834,7 @@ def outputs():
         names.append(name + ".json")
     index = {"comment": "Written by tools/make-levels.py; edit the layouts there.",
              "gameOverReasons": REASONS, "levels": names}
+    files[os.path.join(ROOT, "assets", "Resources", "Textures", "Billboard.png")] = billboard()
     files[os.path.join(LEVELS, "index.json")] = (json.dumps(index, indent=1) + "\n").encode()
     return files
 

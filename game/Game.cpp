@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "game/actors/ActorInfo.h"
-#include "game/actors/EnemyPrefabs.h"
 #include "game/actors/PlayerState.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/AutopilotDemo.h"
@@ -35,7 +34,6 @@ engine::app::Game MakeGame() {
     g.install = [](engine::Engine& engine, const engine::app::Options& options) {
         session::BindEngine(engine);
         RegisterScenes(engine.scenes());
-        prefabs::RegisterEnemies();
         if (options.level > 0) GameManager::Instance().CurrentLevel = options.level;
         if (options.robot > 0) GameManager::Instance().CurrentPlayer = options.robot;
         // The built-in player rides along from scene to scene: at once with --autopilot, else as

@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "game/actors/EnemyPrefabs.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
@@ -146,6 +147,7 @@ Ground GroundOf(const Level& level) {
 
 void Build(engine::Engine& e, GameObject* parent, const Level& level) {
     prefabs::RegisterScenery();
+    prefabs::RegisterEnemies();
     prefabs::Palette palette;
     BuildGround(e, parent, level, palette);
     BuildRoads(e, parent, level, palette);

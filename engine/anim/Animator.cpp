@@ -439,6 +439,7 @@ void Animator::AdvanceState(Layer& l, int state, float& t, bool& fresh, float dn
     for (auto& c : leaves_) {
         float a = t0 * c.clip->length, b = t * c.clip->length;
         if (c.clip->hasRootMotion() && weight * c.weight > 0.0f) {
+            layerHasRootMotion_ = true;
             glm::vec3 d;
             float y;
             if (b >= a) {
@@ -523,6 +524,7 @@ void Animator::Evaluate(float dt) {
         if (l.current < 0) continue;
         glm::vec3 disp(0.0f);
         float yaw = 0.0f;
+        layerHasRootMotion_ = false;
         const float cur = l.next >= 0 ? 1.0f - math::Clamp01((l.fadeElapsed + dt) / l.fadeDuration) : 1.0f;
         float len = StateLength(static_cast<int>(li), l.current);
         float prev = l.time;
@@ -549,10 +551,11 @@ void Animator::Evaluate(float dt) {
                 break;
             }
         }
-        // Later layers override earlier ones by their weight.
+        // Later layers override earlier ones by their weight; one whose clips carry no root
+        // motion (an upper-body layer) leaves the motion of the layers below alone.
         if (li == 0) {
             totalDisp = disp, totalYaw = yaw;
-        } else if (l.weight > 0.0f) {
+        } else if (l.weight > 0.0f && layerHasRootMotion_) {
             totalDisp = glm::mix(totalDisp, disp, l.weight);
             totalYaw = totalYaw + (yaw - totalYaw) * l.weight;
         }

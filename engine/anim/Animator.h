@@ -192,6 +192,7 @@ private:
     std::vector<WeightedClip> leaves_;
     std::vector<PropValue> layerValues_, finalValues_;
     std::vector<PendingEvent> events_;
+    bool layerHasRootMotion_ = false;  // the layer being evaluated played a clip with root motion
     mutable std::unordered_set<std::string> warned_;
 };
 

@@ -77,8 +77,10 @@ void ThirdPersonCharacterZupo::HandleAirborneMovement() {
     if (!rb) return;
     const glm::vec3 g = engine().service<engine::Physics>().gravity();
     rb->AddForce(g * m_GravityMultiplier - g);
-    // A body still rising must not count as landed.
-    m_GroundCheckDistance = rb->velocity().y < 0.0f ? m_OrigGroundCheckDistance : 0.01f;
+    // A body still rising must not count as landed. "Rising" means faster than a resting body's
+    // contact jitter: one that sits on the ground reads a vertical speed of 0 or a hair above it,
+    // and with the short ray it could never land again.
+    m_GroundCheckDistance = rb->velocity().y < k_RisingSpeed ? m_OrigGroundCheckDistance : 0.01f;
 }
 
 void ThirdPersonCharacterZupo::ScaleCapsuleForCrouching(bool crouch) {

@@ -43,6 +43,7 @@ public:
 
 private:
     static constexpr float k_Half = 0.5f;
+    static constexpr float k_RisingSpeed = 0.5f;  // m/s upwards that counts as still rising
     void CheckGroundStatus();
     void ApplyExtraTurnRotation();
     void HandleGroundedMovement(bool crouch, bool jump);

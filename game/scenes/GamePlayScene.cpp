@@ -252,7 +252,7 @@ void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
     std::vector<GameObject*> robots;
     for (int i = 0; i < kRobots; ++i) {
         const std::string n = std::to_string(i + 1);
-        GameObject* body = BuildWalkingRobot(e, "PlayerRobot" + n, Colour("Robot" + n, paint[i]));
+        GameObject* body = BuildWalkingRobot(e, "PlayerRobot" + n, Colour("Robot" + n, paint[i]), "robot_" + n);
         robots.push_back(body);
         c.PlayerBody.push_back(body);
     }

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/PlayerPrefabs.h"
@@ -90,6 +91,27 @@ TEST_F(MotorTest, JumpsOnlyFromTheGroundAndNotWhileCrouching) {
     input.QueueKey("C", false);
     e.Advance(0.2);
     EXPECT_FALSE(motor->isCrouching());
+}
+
+TEST_F(MotorTest, StandingUpUnderALowCeilingStaysSmallUntilThereIsHeadRoom) {
+    auto* capsule = robot->GetComponent<engine::CapsuleCollider>();
+    const float standing = capsule->height();
+    input.QueueKey("C", true);
+    e.Advance(0.2);
+    ASSERT_TRUE(motor->isCrouching());
+    EXPECT_FLOAT_EQ(capsule->height(), standing * 0.5f);
+    // A ceiling over the crouched robot, lower than it stands.
+    engine::GameObject* ceiling = e.CreateGameObject("Ceiling");
+    ceiling->transform()->set_position(At() + glm::vec3(0, standing * 0.5f + 0.4f, 0));
+    ceiling->AddComponent<engine::BoxCollider>()->set_size({4, 0.2f, 4});
+    input.QueueKey("C", false);
+    e.Advance(0.5);
+    EXPECT_TRUE(motor->isCrouching());
+    EXPECT_FLOAT_EQ(capsule->height(), standing * 0.5f);
+    ceiling->SetActive(false);
+    e.Advance(0.1);
+    EXPECT_FALSE(motor->isCrouching());
+    EXPECT_FLOAT_EQ(capsule->height(), standing);
 }
 
 TEST_F(MotorTest, AimModeIgnoresSidewaysInputAndWalksBackwards) {

@@ -174,6 +174,26 @@ TEST_F(MotorAnimator, PlaybackSpeedScalesTimeAndMotion) {
     EXPECT_NEAR(anim->normalizedTime(), 0.5f, 1e-3f);
 }
 
+TEST_F(MotorAnimator, UpperBodyLayerWithoutRootMotionKeepsTheLegsMoving) {
+    // A second layer that only poses the arms, at full weight, over a running body.
+    auto c = std::make_shared<AnimatorController>(*MotorController());
+    c->AddBool("Aim");
+    auto aim = Clip("Aim", 1.0f);
+    aim->SetCurve("Arm", "localEulerAngles.x", AnimationCurve::Constant(-80.0f));
+    AnimatorLayer& upper = c->AddLayer("UpperBody");
+    upper.AddState("Empty");
+    upper.AddState("Aim", aim);
+    upper.AddTransition("Empty", "Aim").If("Aim");
+    GameObject* arm = e->CreateGameObject("Arm", body);
+    anim->set_controller(c);
+    anim->SetFloat("Forward", 1.0f);
+    anim->SetBool("Aim", true);
+    e->StepFrames(60);
+    EXPECT_EQ(anim->currentStateName(1), "Aim");
+    EXPECT_NEAR(body->transform()->position().z, 3.0f, 1e-3f);
+    EXPECT_NEAR(arm->transform()->localEulerAngles().x, 280.0f, 1e-3f);
+}
+
 struct Footsteps : Behaviour {
     ENGINE_TYPE(Footsteps)
     ENGINE_OPERATIONS(Footsteps, LeftFoot, Hit)

@@ -21,6 +21,7 @@
 #include "game/actors/BarrelAim.h"
 #include "game/actors/CarMovementController.h"
 #include "game/actors/CollisionController.h"
+#include "game/actors/EnemyFootsteps.h"
 #include "game/actors/EnemySounds.h"
 #include "game/actors/FlyingCarMovementController.h"
 #include "game/actors/RobotMovementController.h"
@@ -220,6 +221,13 @@ GameObject* MakeEnemyRobot(const Context& c) {
     rb->set_mass(120.0f);
     rb->set_isKinematic(true);
     Clips(c, g, "enemy_robot", "Idle");
+    auto* steps = g->AddComponent<EnemyFootsteps>();
+    auto* feet = g->AddComponent<engine::AudioSource>();
+    feet->playOnAwake = false;
+    feet->spatialBlend = 1.0f;
+    steps->source = feet;
+    steps->left = enemies::Sound(c.engine, "footstep_left", 0.2);
+    steps->right = enemies::Sound(c.engine, "footstep_right", 0.2);
 
     auto* agent = g->AddComponent<engine::NavMeshAgent>();
     agent->speed = 2.4f;

@@ -155,6 +155,9 @@ TEST_F(Enemies, EachPrefabIsBuiltWithItsPartsAndThePlacementsValues) {
             ASSERT_NE(g->GetComponent<engine::Rigidbody>(), nullptr);  // the stomp pushes bodies
             EXPECT_NE(g->GetComponent<engine::CapsuleCollider>(), nullptr);
             EXPECT_NE(g->GetComponent<engine::Animation>()->GetState("Death"), nullptr);
+            // Its walk's footfall events have a receiver (each plays a step).
+            EXPECT_EQ(e->SendMessage(g, "LeftFoot"), 1);
+            EXPECT_EQ(e->SendMessage(g, "RightFoot"), 1);
         }
         if (c.kind == game::ActorKind::Car) {
             auto* ctl = g->GetComponent<game::CarMovementController>();

@@ -25,6 +25,9 @@ public:
     // push buttons, toggles, switches. Sticks, drag areas and hold buttons act through the
     // virtual axes and buttons instead, and those are what a recording keeps of them.
     virtual bool IsClickable() const { return false; }
+    // A clickable widget that acts as the finger goes down rather than when it lifts; a
+    // recording names it at the press, so its replay acts in the very frame it did.
+    virtual bool ActsOnPress() const { return false; }
 
     void OnPointerDown(const PointerEvent&) override { pressed_ = true; }
     void OnPointerUp(const PointerEvent&) override { pressed_ = false; }

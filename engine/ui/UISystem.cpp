@@ -176,6 +176,7 @@ void UISystem::OnFrameBegin() {
             if (captured != captures_.end()) captures_.erase(captured);  // a lost release
             if (PointerHandler* h = FindHandler(hit, &owner)) {
                 captures_.push_back({s.pointerId, Ref<Behaviour>(owner), s.position});
+                ReportClick(owner, true);
                 Deliver(owner, h, &PointerHandler::OnPointerDown, e);
             }
             continue;
@@ -201,7 +202,7 @@ void UISystem::OnFrameBegin() {
             Deliver(owner.get(), h, &PointerHandler::OnPointerUp, e);
             Behaviour* now = nullptr;
             if (!s.canceled && FindHandler(Hit(s.position), &now) == h && LiveHandler(owner)) {
-                ReportClick(owner.get());
+                ReportClick(owner.get(), false);
                 Deliver(owner.get(), h, &PointerHandler::OnPointerClick, e);
             }
         }
@@ -215,19 +216,21 @@ bool UISystem::PressAt(glm::vec2 p) {
     if (!h) return false;
     Ref<Behaviour> keep(owner);
     PointerEvent e{PointerHandler::kScriptedPointer, p, glm::vec2(0.0f), p};
+    ReportClick(owner, true);
     Deliver(owner, h, &PointerHandler::OnPointerDown, e);
     if (!LiveHandler(keep)) return true;
     Deliver(owner, h, &PointerHandler::OnPointerUp, e);
     if (LiveHandler(keep)) {
-        ReportClick(owner);
+        ReportClick(owner, false);
         Deliver(owner, h, &PointerHandler::OnPointerClick, e);
     }
     return true;
 }
 
-void UISystem::ReportClick(Behaviour* owner) {
+void UISystem::ReportClick(Behaviour* owner, bool pressing) {
     if (!clickObserver_) return;
-    if (auto* s = dynamic_cast<Selectable*>(owner); s && s->IsClickable()) clickObserver_(*s);
+    if (auto* s = dynamic_cast<Selectable*>(owner); s && s->IsClickable() && s->ActsOnPress() == pressing)
+        clickObserver_(*s);
 }
 
 bool UISystem::Click(const std::string& objectName) {
@@ -246,7 +249,7 @@ bool UISystem::Click(const std::string& objectName) {
         engine().log().Warning("Click on " + objectName + " ignored: it is not interactable");
         return false;
     }
-    ReportClick(target);
+    if (clickObserver_) clickObserver_(*target);
     return target->Press();
 }
 

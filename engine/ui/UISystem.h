@@ -55,7 +55,8 @@ public:
     // none, or when it is not interactable or its groups let presses through (a warning is logged).
     bool Click(const std::string& objectName);
     // Told of every click that reaches a clickable widget, by pointer, PressAt or Click, just
-    // before the widget acts (it may go with the scene its click loads). For --record.
+    // before the widget acts (it may go with the scene its click loads); of one that acts on
+    // press, as the pointer goes down. For --record.
     void set_clickObserver(std::function<void(Selectable&)> observer) { clickObserver_ = std::move(observer); }
 
     void OnFrameBegin() override;
@@ -73,7 +74,8 @@ private:
     static PointerHandler* LiveHandler(const Ref<Behaviour>& owner);
     void Deliver(Behaviour* owner, PointerHandler* h, void (PointerHandler::*fn)(const PointerEvent&),
                  const PointerEvent& e);
-    void ReportClick(Behaviour* owner);
+    // `pressing`: the finger went down (else a click); each widget is told of once, at its moment.
+    void ReportClick(Behaviour* owner, bool pressing);
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Capture> captures_;

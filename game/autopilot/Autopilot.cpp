@@ -52,6 +52,7 @@ constexpr double kOutcomeWait = 2.5;
 constexpr float kFoldFor = 70.0f;        // a way at least this long is driven
 constexpr float kUnfoldFor = 25.0f;      // an enemy this close is fought on foot
 constexpr double kFoldRest = 10.0;       // on foot at least this long after leaving the car
+constexpr double kFoldRetry = 20.0;
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -438,6 +439,8 @@ void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
         SetAxis("Vertical", 0.0f);
         Say("folding into the car for the " + Metres(Remaining(pos)) + " to " + goal.label);
         Tap("TransformBtn", false);
+        // A fold that does not come (no car for this robot) is not asked for again at once.
+        foldAt_ = now_ + kFoldRetry;
         return;
     }
     glm::vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : goal.position;

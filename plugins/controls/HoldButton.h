@@ -27,6 +27,7 @@ public:
     // One that holds no virtual button acts through its events alone: a tap (`click NAME`) repeats
     // it. One that holds a button is repeated through that button.
     bool IsClickable() const override { return buttonName.empty(); }
+    bool ActsOnPress() const override { return true; }
 
     bool Press() override;
     void OnPointerDown(const engine::PointerEvent& e) override;

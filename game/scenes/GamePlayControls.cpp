@@ -71,6 +71,23 @@ plugins::HoldButton* Round(engine::GameObject* parent, const std::string& name, 
                                    FromLowerRight(at.centre, at.diameter), at.diameter, style);
 }
 
+// A round push button: the fold and the way back act on a tap, as the transformation expects.
+engine::Button* RoundPush(engine::GameObject* parent, const std::string& name, const std::string& caption,
+                          const Place& at, const plugins::ControlStyle& style) {
+    engine::Engine& e = parent->engine();
+    engine::GameObject* g = engine::widgets::Widget(e, name, parent);
+    g->GetComponent<engine::RectTransform>()->Place(Anchor::BottomRight, FromLowerRight(at.centre, at.diameter),
+                                                     vec2(at.diameter));
+    auto* image = g->AddComponent<engine::Image>();
+    image->sprite = e.resources().LoadSprite("Controls/Disc");
+    image->color = style.colour;
+    auto* button = g->AddComponent<engine::Button>();
+    button->targetGraphic = image;
+    engine::widgets::Label(e, name + "Label", g, caption, style.fontSize, Anchor::Stretch, {}, {},
+                           engine::TextAnchor::MiddleCenter, style.captionColour);
+    return button;
+}
+
 plugins::SwitchButton* Switch(engine::GameObject* parent, const std::string& name, const std::string& caption,
                               const Place& at, const plugins::ControlStyle& style) {
     return plugins::MakeSwitchButton(parent, name, caption, Anchor::BottomRight,
@@ -80,13 +97,16 @@ plugins::SwitchButton* Switch(engine::GameObject* parent, const std::string& nam
 const vec4 kDialogue{0.05f, 0.06f, 0.08f, 0.94f};
 const vec4 kButtonColour{0.95f, 0.72f, 0.18f, 1.0f};
 const vec4 kButtonText{0.08f, 0.08f, 0.1f, 1.0f};
+const vec4 kRefillColour{0.35f, 0.85f, 0.45f, 1.0f};
 
 // A short message in the message area under the top bar.
 engine::GameObject* Dialogue(engine::GameObject* hud, const std::string& name, const std::string& text) {
     engine::Engine& e = hud->engine();
     engine::GameObject* d =
-        engine::widgets::Panel(e, name, hud, Anchor::Top, {0.0f, -290.0f}, {760.0f, 240.0f}, kDialogue)->gameObject();
-    engine::widgets::Label(e, name + "Text", d, text, 44, Anchor::Top, {0.0f, -25.0f}, {700.0f, 110.0f});
+        engine::widgets::Panel(e, name, hud, Anchor::Top, {0.0f, -290.0f}, {760.0f, 170.0f}, kDialogue)->gameObject();
+    // It tells; the thumbs' presses go through it.
+    d->GetComponent<engine::Image>()->raycastTarget = false;
+    engine::widgets::Label(e, name + "Text", d, text, 44, Anchor::Stretch, {}, {});
     d->SetActive(false);
     return d;
 }
@@ -102,7 +122,7 @@ void BuildRobotControls(engine::GameObject* hud, GamePlayControls& out) {
     out.missile = Round(robot, "MissileBtn", "", "MISSILE", kSecond, Style(kRed, 30));
     out.stomp2 = Round(robot, "Stomp2Btn", "", "STOMP 2", kThird, Style(kOrange, 30));
     out.aimMode = Switch(robot, "FireModeBtn", "GUN", kMode, Style(kGrey));
-    out.transform = Round(robot, "TransformBtn", "", "FOLD", kFold, Style(kBlue, 36));
+    out.transform = RoundPush(robot, "TransformBtn", "FOLD", kFold, Style(kBlue, 36));
     // The camera switch is no thumb action: on the left, under the map, clear of the stick.
     out.aim = plugins::MakeSwitchButton(robot, "AimCamBtn", "CAM", Anchor::TopLeft, {95.0f, -430.0f}, 150.0f,
                                         Style(kGrey, 40));
@@ -125,26 +145,16 @@ void BuildCarControls(engine::GameObject* hud, GamePlayControls& out) {
     out.accelerate = Round(car, "AccelBtn", "Accelerate", "GO", kPrimary, Style(kGreen, 48));
     out.brake = Round(car, "BrakeBtn", "Brake", "BRAKE", kSecond, Style(kRed, 34));
     out.carFire = Round(car, "CarFireBtn", "", "FIRE", kThird, Style(kOrange, 36));
-    out.robotButton = Round(car, "RobotBtn", "", "ROBOT", kFold, Style(kBlue, 30));
+    out.robotButton = RoundPush(car, "RobotBtn", "ROBOT", kFold, Style(kBlue, 30));
 }
 
-// The balance with the refill beside it, its question and the two answers it may get.
+// The refill beside the coin balance, and the two answers it may get. The price is on the button:
+// one tap spends it.
 void BuildRefill(engine::GameObject* hud, GamePlayControls& out) {
     engine::Engine& e = hud->engine();
-    engine::Button* refill = engine::widgets::MakeButton(e, "RefillBtn", hud, "REFILL", Anchor::TopRight,
-                                                         {-470.0f, -180.0f}, {190.0f, 90.0f}, kGreen, kButtonText);
-    out.refill = refill;
-
-    engine::GameObject* ask = Dialogue(hud, "RefillConfirm", "Repair your robot to full health for 1000 coins?");
-    engine::Button* yes = engine::widgets::MakeButton(e, "RefillYesBtn", ask, "REPAIR", Anchor::Bottom,
-                                                      {-160.0f, 25.0f}, {280.0f, 80.0f}, kButtonColour, kButtonText);
-    engine::Button* no = engine::widgets::MakeButton(e, "RefillNoBtn", ask, "NO", Anchor::Bottom, {160.0f, 25.0f},
-                                                     {280.0f, 80.0f}, kButtonColour, kButtonText);
-    engine::widgets::ShowOnClick(refill, ask, true);
-    engine::widgets::ShowOnClick(yes, ask, false);
-    engine::widgets::ShowOnClick(no, ask, false);
-    out.refillConfirm = ask;
-    out.refillYes = yes;
+    out.refill = engine::widgets::MakeButton(e, "RefillBtn", hud, "REPAIR 1000", Anchor::TopRight, {-470.0f, -180.0f},
+                                             {250.0f, 90.0f}, kRefillColour, kButtonText);
+    out.refill->gameObject()->GetComponentInChildren<engine::Text>()->fontSize = 34;
     out.notEnoughCash = Dialogue(hud, "NotEnoughCash", "Not enough coins: a repair costs 1000.");
     out.healthFull = Dialogue(hud, "HealthFull", "Your robot's health is already full.");
 }
@@ -231,7 +241,6 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
     keys->Bind("Transform", out.robotButton.get());
     keys->Bind("CarFire", out.carFire.get());
     keys->Bind("Refill", out.refill.get());
-    keys->Bind("Submit", out.refillYes.get());
     keys->mouseFire = out.fire;
     keys->lookArea = out.touchPanel->gameObject();
     return out;

@@ -21,15 +21,14 @@
 //   Stomp1Btn    HoldButton, stomp 1                      (key Q, button "Stomp1")  events only
 //   Stomp2Btn    HoldButton, stomp 2                      (key E, button "Stomp2")  events only
 //   MissileBtn   HoldButton, missile                      (key G, button "Missile") events only
-//   TransformBtn HoldButton, robot -> car                 (key T, button "Transform") events only
+//   TransformBtn Button, robot -> car                     (key T, button "Transform") events only
 //   AimCamBtn    SwitchButton, free camera on/off         (key X, button "AimCam")  events only
 //   CarControls: SteerStick Joystick -> axis "Horizontal"; AccelBtn -> button "Accelerate"
 //                (also W/Up through "Vertical"); BrakeBtn -> button "Brake" (S/Down);
 //                CarFireBtn HoldButton, car weapons (keys F, LeftControl, button "CarFire") events only
-//   RobotBtn     HoldButton, car -> robot                 (key T, button "Transform") events only
-//   RefillBtn    Button: opens RefillConfirm              (key H, button "Refill")
-//   RefillConfirm dialogue: RefillYesBtn (key Return, button "Submit") runs the refill, RefillNoBtn
-//   NotEnoughCash, HealthFull   dialogues the refill shows for a moment
+//   RobotBtn     Button, car -> robot                     (key T, button "Transform") events only
+//   RefillBtn    Button, the health refill for 1000 coins (key H, button "Refill")    events only
+//   NotEnoughCash, HealthFull   messages the refill shows for a moment (they take no presses)
 //   PlayerSlider health bar (its "Fill" image), TotalCoins the coin balance, Minimap the map
 // "events only" widgets hold no virtual button themselves: their key's virtual button presses
 // the widget (only while it is on screen and usable), so a key, a script's `button NAME down`, a
@@ -65,18 +64,17 @@ struct GamePlayControls {
     engine::Ref<plugins::SwitchButton> aimMode;  // "FireModeBtn": ground or aim mode
     engine::Ref<plugins::HoldButton> stomp1, stomp2;
     engine::Ref<plugins::HoldButton> missile;      // shown by the robot in aim mode when granted
-    engine::Ref<plugins::HoldButton> transform;    // "TransformBtn", robot -> car
+    engine::Ref<engine::Button> transform;         // "TransformBtn", robot -> car
     engine::Ref<plugins::Minimap> map;
     engine::Ref<engine::Image> healthBar;  // "PlayerSlider"'s fill
 
     engine::Ref<engine::GameObject> carControls;  // "CarControls", a CanvasGroup
     engine::Ref<plugins::Joystick> steer;         // "SteerStick"
     engine::Ref<plugins::HoldButton> accelerate, brake, carFire;
-    engine::Ref<plugins::HoldButton> robotButton;  // "RobotBtn", car -> robot
+    engine::Ref<engine::Button> robotButton;  // "RobotBtn", car -> robot
 
-    engine::Ref<engine::Button> refill;        // "RefillBtn": asks first
-    engine::Ref<engine::Button> refillYes;     // "RefillYesBtn": bind the refill here
-    engine::Ref<engine::GameObject> refillConfirm, notEnoughCash, healthFull;
+    engine::Ref<engine::Button> refill;  // "RefillBtn"
+    engine::Ref<engine::GameObject> notEnoughCash, healthFull;
     engine::Ref<engine::Text> coins;  // "TotalCoins": the balance beside the refill button
 };
 

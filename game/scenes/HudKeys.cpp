@@ -27,7 +27,7 @@ struct KeyOf {
 // V is the training yard's test car.
 const KeyOf kKeys[] = {{"Stomp1", {"Q"}},       {"Stomp2", {"E"}},   {"Missile", {"G"}},
                        {"AimMode", {"R"}},      {"AimCam", {"X"}},   {"Transform", {"T"}},
-                       {"CarFire", {"F", "LeftControl"}}, {"Refill", {"H"}}, {"Submit", {"Return"}}};
+                       {"CarFire", {"F", "LeftControl"}}, {"Refill", {"H"}}};
 
 }  // namespace
 

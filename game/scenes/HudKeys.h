@@ -1,7 +1,7 @@
 #pragma once
 // Desktop keys and the mouse for the gameplay HUD's buttons. Each key is a virtual button of its
 // own (Q "Stomp1", E "Stomp2", G "Missile", R "AimMode", X "AimCam", T "Transform", F or left Ctrl
-// "CarFire", H "Refill", Return "Submit"); when one goes down it presses the widget bound to it,
+// "CarFire", H "Refill"); when one goes down it presses the widget bound to it,
 // the first of them that is on screen and usable (active, interactable, not faded out), so the
 // keyboard reaches exactly what a finger could in the current form and mode, and every binding
 // of the widget runs as it does for a tap. A hold button is held for as long as its key is.

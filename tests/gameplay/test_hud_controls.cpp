@@ -190,10 +190,10 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     engine::Input& input = e->service<engine::Input>();
     auto* combat = Controller()->MyPlayerIs->GetComponent<game::PlayerController>();
     std::map<std::string, int> presses;
-    for (const char* name : {"Stomp1Btn", "Stomp2Btn", "TransformBtn", "MissileBtn", "CarFireBtn", "RobotBtn"})
+    for (const char* name : {"Stomp1Btn", "Stomp2Btn", "MissileBtn", "CarFireBtn"})
         Widget<plugins::HoldButton>(name)->onPressed.AddListener([&presses, n = std::string(name)] { ++presses[n]; });
-    int repairs = 0;
-    Widget<engine::Button>("RefillYesBtn")->onClick.AddListener([&repairs] { ++repairs; });
+    for (const char* name : {"TransformBtn", "RobotBtn", "RefillBtn"})
+        Widget<engine::Button>(name)->onClick.AddListener([&presses, n = std::string(name)] { ++presses[n]; });
     auto key = [&](const char* k, bool down) {
         input.QueueKey(k, down);
         e->Step(kFrame);
@@ -242,25 +242,13 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     EXPECT_FALSE(input.GetButton("FireBullets")) << "a press on the refill button is the button's";
     input.QueueMouseButton(0, false);
     e->Step(kFrame);
-    EXPECT_TRUE(Shown("RefillConfirm")) << "the mouse's click went to the refill button";
+    EXPECT_EQ(presses["RefillBtn"], 1) << "the mouse's click went to the refill button";
     key("R", true);
     key("R", false);
     EXPECT_FALSE(combat->shootingMode);
-
-    // The refill asks first; Return answers yes.
-    key("Return", true);
-    key("Return", false);
-    EXPECT_EQ(repairs, 1);
-    EXPECT_FALSE(Shown("RefillConfirm"));
-    key("Return", true);
-    key("Return", false);
-    EXPECT_EQ(repairs, 1) << "no question, no answer";
     key("H", true);
     key("H", false);
-    EXPECT_TRUE(Shown("RefillConfirm"));
-    ASSERT_TRUE(e->service<engine::UISystem>().Click("RefillNoBtn"));
-    EXPECT_FALSE(Shown("RefillConfirm"));
-    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(presses["RefillBtn"], 2);
 }
 
 // A scripted `click` taps a round button as a finger does.

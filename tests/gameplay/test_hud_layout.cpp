@@ -141,7 +141,7 @@ TEST_P(HudLayoutTest, EveryWidgetIsOnScreenAndNoneMeetsAnother) {
 
     // The refill's messages come up in the message area: over the tutorial's panel at most, never
     // over a control.
-    for (const char* dialogue : {"RefillConfirm", "NotEnoughCash", "HealthFull"}) {
+    for (const char* dialogue : {"NotEnoughCash", "HealthFull"}) {
         engine::GameObject* d = Any(dialogue);
         ASSERT_NE(d, nullptr) << dialogue;
         d->SetActive(true);

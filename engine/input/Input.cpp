@@ -43,6 +43,7 @@ bool Input::Transitions::Set(bool on, long f) {
 }
 
 Input::Input(Engine& engine) : Service(engine) {
+    blockers_.reserve(4);
     RegisterAxis({"Horizontal", AxisSource::Keys, {"d", "right"}, {"a", "left"}});
     RegisterAxis({"Vertical", AxisSource::Keys, {"w", "up"}, {"s", "down"}});
     RegisterAxis({"Mouse X", AxisSource::MouseX, {}, {}, kMouseAxisScale});
@@ -111,11 +112,16 @@ const std::vector<Touch>& Input::touches() const {
     return blocked_ ? none : touches_;
 }
 
+bool Input::BlockedBy(std::string_view reason) const {
+    return std::find(blockers_.begin(), blockers_.end(), reason) != blockers_.end();
+}
+
 void Input::Block(const std::string& reason, bool on) {
-    if (on)
-        blockers_.insert(reason);
-    else
-        blockers_.erase(reason);
+    const auto it = std::find(blockers_.begin(), blockers_.end(), reason);
+    if (on && it == blockers_.end())
+        blockers_.push_back(reason);
+    else if (!on && it != blockers_.end())
+        blockers_.erase(it);
     const bool blocked = !blockers_.empty();
     if (blocked_ && !blocked)
         for (auto& [key, state] : keys_)

@@ -136,7 +136,7 @@ public:
     bool blocked() const { return blocked_; }
     void set_blocked(bool on) { Block("cover", on); }
     void Block(const std::string& reason, bool on);
-    bool BlockedBy(std::string_view reason) const { return blockers_.contains(reason); }
+    bool BlockedBy(std::string_view reason) const;
     // A held key reads as up until it has been released; a key that is up is left alone.
     void IgnoreUntilReleased(std::string_view name);
 
@@ -217,7 +217,7 @@ private:
     std::map<std::string, Transitions, std::less<>> keys_;
     std::set<std::string, std::less<>> ignoredKeys_;  // held, read as up until released
     bool blocked_ = false;
-    std::set<std::string, std::less<>> blockers_;
+    std::vector<std::string> blockers_;  // a handful at most
     Transitions realMouse_[kMouseButtons];
     Transitions mouse_[kMouseButtons];  // real buttons, or button 0 emulated by the first finger
     glm::vec2 mousePosition_{0.0f};

@@ -14,6 +14,7 @@
 #include "game/actors/ThirdPersonUserControlZupo.h"
 #include "plugins/camerafx/CameraShake.h"
 #include "plugins/camerafx/SmoothLook.h"
+#include "plugins/effects/Effects.h"
 
 namespace game {
 
@@ -62,6 +63,19 @@ void PlayerController::FixedUpdate() {
     }
 }
 
+// One round of the stream as it looks: the flash at the muzzle and sparks where the aim ray met.
+void PlayerController::ShowShot() {
+    auto& fx = effects::Effects::For(engine());
+    if (engine::Transform* spawn = bulletSpawnPoint.get())
+        fx.MuzzleFlash(spawn->position(), spawn->forward(), 0.7f, false);
+    if (hit_.collider.get()) fx.Impact(hit_.point, hit_.normal, 0.7f, false);
+}
+
+void PlayerController::FireMissile() {
+    if (!shootingMode) return;  // the button only shows in aim mode; a stray key press does nothing
+    if (weapons::WeaponLauncher* launcher = missileLauncher.get()) launcher->Shoot();
+}
+
 void PlayerController::PlaceCrossHair(const glm::vec3& point) {
     engine::GameObject* mark = crossHair.get();
     engine::Camera* camera = camComponent_.get();
@@ -85,6 +99,7 @@ void PlayerController::Update() {
         if (auto* b = bullets.get()) b->Play();
         if (auto* m = muzzle.get()) m->Play();
         Play(gunSound);
+        ShowShot();
         nextGunSound_ = now + gunSoundInterval;
     } else if (!held && groundShooting) {
         groundShooting = false;
@@ -94,8 +109,9 @@ void PlayerController::Update() {
         if (engine::Transform* spawn = bulletSpawnPoint.get(); spawn && spawn->childCount() > 0)
             spawn->GetChild(0)->set_localPosition(glm::vec3(0.0f));
     } else if (groundShooting && gunSoundInterval > 0.0f && now >= nextGunSound_) {
-        // The stream keeps sounding while the button is held.
+        // The stream keeps sounding and flashing while the button is held; it hurts once a press.
         Play(gunSound);
+        ShowShot();
         nextGunSound_ = now + gunSoundInterval;
     }
     if (!shootingMode) return;
@@ -204,6 +220,8 @@ void PlayerController::StompHit2() { StartStomp("Stomp2", stompObj2); }
 
 void PlayerController::Blast(float damage) {
     const glm::vec3 centre = transform()->position();
+    effects::Effects::For(engine()).Impact(centre + glm::vec3(0.0f, 0.05f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                                           radius_ * 0.4f, false);
     engine().service<engine::Physics>().OverlapSphere(centre, radius_, overlaps_);
     // Handlers may switch objects off; references read as absent once something is destroyed.
     std::vector<engine::Ref<engine::Collider>> found(overlaps_.begin(), overlaps_.end());

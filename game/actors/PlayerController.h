@@ -28,6 +28,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Image.h"
+#include "plugins/weapons/WeaponLauncher.h"
 
 namespace engine {
 class Animator;
@@ -41,7 +42,7 @@ class ThirdPersonUserControlZupo;
 class PlayerController : public engine::Behaviour {
     ENGINE_TYPE(PlayerController)
     ENGINE_OPERATIONS(PlayerController, GroundShootingMode, Stomping, StompHit, StompHit2, Damage, Damage1, UnStomp,
-                      UnStomp2, LeftFoot, RightFoot)
+                      UnStomp2, LeftFoot, RightFoot, FireMissile)
 public:
     engine::Ref<engine::GameObject> gunMesh;
     engine::Ref<engine::GameObject> crossHair;
@@ -73,6 +74,8 @@ public:
     // The gun's report, repeated every gunSoundInterval seconds while the stream runs.
     std::shared_ptr<engine::AudioClip> gunSound;
     float gunSoundInterval = 0.12f;
+    // Fired by the missile button (shown in aim mode when the bazooka is granted).
+    engine::Ref<weapons::WeaponLauncher> missileLauncher;
     // Where the gun rests (local angles) when the aim point lies too far to the side or behind.
     glm::vec3 gunRestAngles{265.0f, 130.0f, -140.0f};
     bool shootingMode = false;
@@ -97,6 +100,7 @@ public:
     void UnStomp2();
     void LeftFoot();
     void RightFoot();
+    void FireMissile();
 
 private:
     static void Show(const engine::Ref<engine::GameObject>& g, bool shown);
@@ -104,6 +108,7 @@ private:
     void Blast(float damage);
     void Play(const std::shared_ptr<engine::AudioClip>& clip);
     void PlaceCrossHair(const glm::vec3& point);
+    void ShowShot();
 
     engine::Ref<ThirdPersonUserControlZupo> tpu_;
     engine::Ref<engine::Animator> anime_;

@@ -23,6 +23,7 @@
 #include "plugins/camerafx/SmoothLook.h"
 #include "plugins/character/Health.h"
 #include "plugins/character/OrbitCamera.h"
+#include "plugins/weapons/WeaponLauncher.h"
 
 namespace game {
 
@@ -96,6 +97,27 @@ void AddGunEffects(engine::Engine& e, PlayerController& combat, engine::Transfor
     flash->rateOverTime = 60.0f;
     combat.bullets = stream;
     combat.muzzle = flash;
+}
+
+// The bazooka: slow explosive rounds from the gun's muzzle, towards the crosshair; they pass the
+// player's own bodies.
+weapons::WeaponLauncher* AddMissileLauncher(engine::Engine& e, engine::GameObject& body, engine::Transform* muzzle) {
+    auto* launcher = muzzle->gameObject()->AddComponent<weapons::WeaponLauncher>();
+    launcher->fireInterval = 1.2f;
+    launcher->infiniteAmmo = true;
+    launcher->damage = 60;
+    launcher->prewarm = 2;
+    auto& p = *launcher->projectile;
+    p.speed = 35.0f;
+    p.lifeTime = 4.0f;
+    p.radius = 0.18f;
+    p.explosive = true;
+    p.explosionRadius = 4.0f;
+    p.ignoreTags = {"Player"};
+    p.color = {1.0f, 0.4f, 0.1f, 1.0f};
+    launcher->sound = body.GetComponent<engine::AudioSource>();
+    launcher->shotClip = Sound(e, "missile_launch", 0.8);
+    return launcher;
 }
 
 // A ring of dust round the feet, shown while a stomp lasts.
@@ -211,6 +233,7 @@ engine::GameObject* BuildWalkingRobot(engine::Engine& e, const std::string& name
             if (engine::Transform* muzzle = gun->Find("Muzzle")) {
                 combat->bulletSpawnPoint = muzzle;
                 AddGunEffects(e, *combat, muzzle);
+                combat->missileLauncher = AddMissileLauncher(e, *body, muzzle);
             }
             gun->gameObject()->SetActive(false);  // shown in aim mode
         }

@@ -190,6 +190,24 @@ void BuildMap(engine::GameObject* hud, Kiv_GameController& controller, GamePlayC
             if (auto* health = b->GetComponent<plugins::Health>()) health->healthBar = bar;
 }
 
+// Four ticks round a dot, centred on its object so the robot can put it on a screen point. It
+// marks a place in the scene, not a control: it lives on a canvas of its own under the HUD, so
+// the buttons stay on top wherever it goes.
+engine::GameObject* BuildCrossHair(engine::Engine& e) {
+    const glm::vec4 ink{1.0f, 1.0f, 1.0f, 0.9f};
+    engine::GameObject* canvas = engine::widgets::MakeCanvas(e, "CrossHairCanvas", -1);
+    engine::GameObject* mark = engine::widgets::Widget(e, "CrossHair", canvas);
+    mark->GetComponent<engine::RectTransform>()->Place(Anchor::Center, {0.0f, 0.0f}, {72.0f, 72.0f});
+    engine::widgets::Panel(e, "Dot", mark, Anchor::Center, {0.0f, 0.0f}, {8.0f, 8.0f}, ink)->raycastTarget = false;
+    const glm::vec2 ticks[] = {{0.0f, 24.0f}, {0.0f, -24.0f}, {24.0f, 0.0f}, {-24.0f, 0.0f}};
+    for (const glm::vec2& at : ticks) {
+        const glm::vec2 size = at.x == 0.0f ? glm::vec2(6.0f, 20.0f) : glm::vec2(20.0f, 6.0f);
+        engine::widgets::Panel(e, "Tick", mark, Anchor::Center, at, size, ink)->raycastTarget = false;
+    }
+    mark->SetActive(false);
+    return mark;
+}
+
 // The robot's show-and-hide targets and the switches' operations.
 void WireRobots(engine::Engine& e, Kiv_GameController& controller, GamePlayControls& out) {
     for (const engine::Ref<engine::GameObject>& body : controller.PlayerBody)
@@ -203,6 +221,11 @@ void WireRobots(engine::Engine& e, Kiv_GameController& controller, GamePlayContr
             combat->missileButton = out.missile->gameObject();
             combat->TransformBtn = out.transform->gameObject();
             combat->touchPannal = out.touchPanel->gameObject();
+            combat->crossHair = out.crossHair;
+            combat->fireModeBtn = out.aimMode->GetComponent<engine::Image>();
+            out.stomp1->onPressed.AddBinding(combat, "StompHit");
+            out.stomp2->onPressed.AddBinding(combat, "StompHit2");
+            out.missile->onPressed.AddBinding(combat, "FireMissile");
         }
 
     // The camera switch chooses between the follow camera and the free camera of the robot's rig.
@@ -225,6 +248,8 @@ GamePlayControls BuildGamePlayControls(engine::GameObject* hud, Kiv_GameControll
     engine::GameObject* touchCanvas = engine::widgets::MakeCanvas(e, "TouchCanvas", -1);
     out.touchPanel = plugins::MakeDragArea(touchCanvas, "TouchPannal", 900.0f, 0.0f, 0.0f, 300.0f);
 
+    // The crosshair the robot moves to what its aim ray meets; shown in aim mode only.
+    out.crossHair = BuildCrossHair(e);
     BuildRobotControls(hud, out);
     BuildCarControls(hud, out);
     BuildRefill(hud, out);

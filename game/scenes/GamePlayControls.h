@@ -29,6 +29,8 @@
 //   RobotBtn     Button, car -> robot                     (key T, button "Transform") events only
 //   RefillBtn    Button, the health refill for 1000 coins (key H, button "Refill")    events only
 //   NotEnoughCash, HealthFull   messages the refill shows for a moment (they take no presses)
+//   CrossHair    the aim mode's crosshair (the robot moves it); Stomp1Btn/Stomp2Btn press the
+//                robot's StompHit/StompHit2, MissileBtn its FireMissile
 //   PlayerSlider health bar (its "Fill" image), TotalCoins the coin balance, Minimap the map
 // "events only" widgets hold no virtual button themselves: their key's virtual button presses
 // the widget (only while it is on screen and usable), so a key, a script's `button NAME down`, a
@@ -65,6 +67,7 @@ struct GamePlayControls {
     engine::Ref<plugins::HoldButton> stomp1, stomp2;
     engine::Ref<plugins::HoldButton> missile;      // shown by the robot in aim mode when granted
     engine::Ref<engine::Button> transform;         // "TransformBtn", robot -> car
+    engine::Ref<engine::GameObject> crossHair;  // "CrossHair", placed by the robot in aim mode
     engine::Ref<plugins::Minimap> map;
     engine::Ref<engine::Image> healthBar;  // "PlayerSlider"'s fill
 

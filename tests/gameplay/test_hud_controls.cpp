@@ -217,7 +217,9 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     key("F", false);
     EXPECT_EQ(presses["CarFireBtn"], 0);
 
-    // Aim mode by key: the stomps go, the missile stays away without the grant.
+    // Aim mode by key (once the stomps are over: a stomping robot keeps its mode): the stomps
+    // go, the missile stays away without the grant.
+    e->Advance(3.0);
     key("R", true);
     key("R", false);
     ASSERT_TRUE(combat->shootingMode);
@@ -252,6 +254,36 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
 }
 
 // A scripted `click` taps a round button as a finger does.
+TEST_F(HudControlsTest, TheRobotsButtonsReachItsStompsMissileAndCrosshair) {
+    StartPlaying();
+    auto* combat = Controller()->MyPlayerIs->GetComponent<game::PlayerController>();
+    auto& ui = e->service<engine::UISystem>();
+    ASSERT_TRUE(ui.Click("Stomp1Btn"));
+    EXPECT_TRUE(combat->transforming);
+    EXPECT_TRUE(combat->stompObj->activeSelf());
+    e->Advance(3.0);
+    EXPECT_FALSE(combat->transforming);
+    ASSERT_TRUE(ui.Click("Stomp2Btn"));
+    EXPECT_TRUE(combat->stompObj2->activeSelf());
+    e->Advance(3.0);
+    EXPECT_FALSE(combat->transforming);
+
+    // Aim mode shows the crosshair; with the bazooka granted the missile button fires.
+    e->prefs().SetInt("bazokaActivated", 1);
+    ASSERT_TRUE(ui.Click("FireModeBtn"));
+    e->Step(kFrame);
+    EXPECT_TRUE(combat->shootingMode);
+    EXPECT_TRUE(Any("CrossHair")->activeSelf());
+    ASSERT_TRUE(Any("MissileBtn")->activeSelf());
+    ASSERT_TRUE(ui.Click("MissileBtn"));
+    ASSERT_NE(combat->missileLauncher.get(), nullptr);
+    EXPECT_EQ(combat->missileLauncher->shotsFired(), 1);
+    ASSERT_TRUE(ui.Click("FireModeBtn"));
+    e->Step(kFrame);
+    EXPECT_FALSE(Any("CrossHair")->activeSelf());
+    e->prefs().SetInt("bazokaActivated", 0);
+}
+
 TEST_F(HudControlsTest, AClickTapsARoundButton) {
     StartPlaying();
     int presses = 0;

@@ -2,10 +2,12 @@
 
 #include "game/actors/ThirdPersonCharacterZupo.h"
 #include "game/actors/ThirdPersonUserControlZupo.h"
+#include "game/actors/TransformationSpider.h"
 #include "game/session/GameManager.h"
 #include "game/session/Kiv_GameController.h"
 #include "game/session/SaveData.h"
 #include "plugins/character/Health.h"
+#include "plugins/vehicle/CarController.h"
 
 namespace game {
 
@@ -15,6 +17,9 @@ nlohmann::json PlayerState(engine::Engine& e) {
     if (SaveData::Instance) out["coins"] = SaveData::Instance->Coins;
     auto* controller = e.FindObjectOfType<Kiv_GameController>();
     engine::GameObject* body = controller ? controller->MyPlayerIs.get() : nullptr;
+    // In car form (and while folding) the body in use is the fold's: the car, or the hidden robot.
+    if (auto* fold = e.FindObjectOfType<TransformationSpider>())
+        if (engine::GameObject* current = fold->MyCurrentPlayer.get()) body = current;
     if (!body) return out;
 
     const glm::vec3 p = body->transform()->position();
@@ -34,6 +39,7 @@ nlohmann::json PlayerState(engine::Engine& e) {
         player["grounded"] = motor->isGrounded();
         player["crouching"] = motor->isCrouching();
     }
+    if (auto* car = body->GetComponent<vehicle::CarController>()) player["speed"] = car->speed();
     out["player"] = std::move(player);
     return out;
 }

@@ -39,8 +39,12 @@
 #include "game/session/LevelInstruction.h"
 #include "game/session/TriggerEvent.h"
 #include "game/actors/LevelLayout.h"
+#include "game/actors/PlayerCarPrefabs.h"
 #include "game/actors/PlayerPrefabs.h"
 #include "game/actors/ScenePrefabs.h"
+#include "game/actors/TransformationSpider.h"
+#include "engine/anim/Animator.h"
+#include "game/scenes/CarFormControls.h"
 #include "game/scenes/GamePlayControls.h"
 
 namespace game {
@@ -247,6 +251,8 @@ void BuildLevels(engine::Engine& e, const LevelCatalogue& catalogue, Built& b) {
     c.PlayableLevels = static_cast<int>(catalogue.levels.size());
 }
 
+// The three robots (the controller switches on the chosen one), the robot's camera rig, the car
+// they fold into with its chase camera, their transformation models and the fold itself.
 void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
     const vec4 paint[kRobots] = {{0.8f, 0.15f, 0.12f, 1.0f}, {0.15f, 0.35f, 0.85f, 1.0f}, {0.9f, 0.8f, 0.15f, 1.0f}};
     std::vector<GameObject*> robots;
@@ -256,16 +262,26 @@ void BuildPlayers(engine::Engine& e, Kiv_GameController& c) {
         robots.push_back(body);
         c.PlayerBody.push_back(body);
     }
-    BuildRobotCameraRig(e, robots);
+    GameObject* rig = BuildRobotCameraRig(e, robots);
 
-    GameObject* cars = e.CreateGameObject("PlayerCars");
-    for (int i = 0; i < kRobots; ++i) {
-        const std::string n = std::to_string(i + 1);
-        GameObject* car = Block(e, "PlayerCar" + n, cars, vec3(0.0f, 0.6f, 0.0f), {1.9f, 1.2f, 4.2f},
-                                engine::MeshShape::Box, Colour("Car" + n, paint[i]));
-        c.PlayerCarsObjz.push_back(car);
+    PlayerCar car = BuildPlayerCar(e, kRobots);
+    c.PlayerCars = car.car;
+    for (GameObject* model : car.models) c.PlayerCarsObjz.push_back(model);
+
+    GameObject* fold = e.CreateGameObject("TransformationSpider");
+    auto* spider = fold->AddComponent<TransformationSpider>();
+    spider->CarsPlayer = car.car;
+    spider->RoboCamera = rig;
+    spider->CarCamera = car.camera->gameObject();
+    spider->Targets = car.camera;
+    for (int k = 1; k <= kRobots; ++k) {
+        spider->RoboPlayer.push_back(robots[static_cast<size_t>(k - 1)]);
+        GameObject* model = BuildTransformationModel(e, k);
+        spider->Animation.push_back(model);
+        spider->_Animator.push_back(model ? model->GetComponent<engine::Animator>() : nullptr);
     }
-    c.PlayerCars = cars;
+    spider->transformClip = Clip(e, "Transform", "transform", 1.3);
+    spider->sound = Source(fold, nullptr, false, false);
 }
 
 // The top bar (level number, timer, help, sound, pause), the reset button under the timer, and the
@@ -513,7 +529,7 @@ void GamePlayScene::Build(engine::Engine& e) {
     BuildLevels(e, *catalogue_, b);
     BuildPlayers(e, c);
     GamePlayControls controls = BuildUi(e, c);
-    (void)controls;  // the transformation behaviour takes its buttons and groups from here
+    BindCarFormControls(e, controls);
     FillStates(e, *catalogue_, c);
 }
 

@@ -39,6 +39,26 @@ engine::GameObject* Shape(engine::Engine& e, const std::string& name, engine::Ga
 
 }  // namespace
 
+CarController* MakeDrivable(engine::GameObject* car, const DrivableSpec& def,
+                            const std::vector<engine::Transform*>& wheels) {
+    auto* box = car->AddComponent<engine::BoxCollider>();
+    box->set_size(def.bodySize);
+    box->set_center(def.bodyCentre);
+    auto* rb = car->AddComponent<engine::Rigidbody>();
+    rb->set_mass(def.mass);
+    rb->set_angularDrag(0.3f);
+    auto* vehicle = car->AddComponent<engine::RaycastVehicle>();
+    auto* controller = car->AddComponent<CarController>();
+    for (size_t i = 0; i < wheels.size(); ++i) {
+        engine::WheelSettings w = def.wheel;
+        w.connection = wheels[i]->localPosition() + glm::vec3(0.0f, w.suspensionRestLength, 0.0f);
+        w.front = i < 2;
+        vehicle->AddWheel(w);
+        controller->wheelVisuals.emplace_back(wheels[i]);
+    }
+    return controller;
+}
+
 engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& def, engine::GameObject* parent) {
     engine::Engine::BuildScope build(e);
     engine::GameObject* car = e.CreateGameObject(def.name, parent);
@@ -48,41 +68,35 @@ engine::GameObject* BuildCar(engine::Engine& e, const CarSpec& def, engine::Game
     // The body's origin sits at the axles' height, below the box, so the weight rides low and
     // the car keeps its wheels down in corners.
     const float mount = def.wheelRadius * 0.8f;
-    const glm::vec3 boxCentre{0.0f, mount + def.bodySize.y * 0.5f - 0.1f, 0.0f};
-    auto* box = car->AddComponent<engine::BoxCollider>();
-    box->set_size(def.bodySize);
-    box->set_center(boxCentre);
-    auto* rb = car->AddComponent<engine::Rigidbody>();
-    rb->set_mass(def.mass);
-    rb->set_angularDrag(0.3f);
-    auto* vehicle = car->AddComponent<engine::RaycastVehicle>();
-    auto* controller = car->AddComponent<CarController>();
+    DrivableSpec drive;
+    drive.mass = def.mass;
+    drive.bodySize = def.bodySize;
+    drive.bodyCentre = {0.0f, mount + def.bodySize.y * 0.5f - 0.1f, 0.0f};
+    drive.wheel.radius = def.wheelRadius;
 
     auto paint = Paint("CarPaint", {0.85f, 0.2f, 0.12f, 1.0f}, 0.7f);
     auto glass = Paint("CarGlass", {0.15f, 0.2f, 0.28f, 1.0f}, 0.9f);
     auto rubber = Paint("Tyre", {0.08f, 0.08f, 0.09f, 1.0f}, 0.1f);
-    engine::GameObject* body = Shape(e, "Body", car, engine::MeshShape::Box, def.bodySize, boxCentre, paint);
+    engine::GameObject* body =
+        Shape(e, "Body", car, engine::MeshShape::Box, def.bodySize, drive.bodyCentre, paint);
     Shape(e, "Cabin", body, engine::MeshShape::Box,
           {def.bodySize.x * 0.8f, def.bodySize.y * 0.7f, def.bodySize.z * 0.45f},
           {0.0f, def.bodySize.y * 0.8f, -def.bodySize.z * 0.08f}, glass);
 
     const float x = def.track * 0.5f, z = def.wheelBase * 0.5f;
     const glm::vec3 mounts[4] = {{-x, mount, z}, {x, mount, z}, {-x, mount, -z}, {x, mount, -z}};
+    std::vector<engine::Transform*> wheels;
     for (int i = 0; i < 4; ++i) {
-        engine::WheelSettings w;
-        w.connection = mounts[i];
-        w.radius = def.wheelRadius;
-        w.front = i < 2;
-        vehicle->AddWheel(w);
         // The wheel object takes the simulated pose; the tyre inside lies along the axle.
         engine::GameObject* wheel = e.CreateGameObject("Wheel" + std::to_string(i), car);
-        wheel->transform()->set_localPosition(mounts[i] - glm::vec3(0.0f, w.suspensionRestLength, 0.0f));
+        wheel->transform()->set_localPosition(mounts[i] - glm::vec3(0.0f, drive.wheel.suspensionRestLength, 0.0f));
         engine::GameObject* tyre =
             Shape(e, "Tyre", wheel, engine::MeshShape::Cylinder,
                   {def.wheelRadius * 2.0f, 0.3f, def.wheelRadius * 2.0f}, glm::vec3(0.0f), rubber);
         tyre->transform()->set_localRotation(engine::math::Euler(0.0f, 0.0f, 90.0f));
-        controller->wheelVisuals.emplace_back(wheel->transform());
+        wheels.push_back(wheel->transform());
     }
+    MakeDrivable(car, drive, wheels);
     return car;
 }
 

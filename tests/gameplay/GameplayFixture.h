@@ -68,11 +68,12 @@ struct GameplayTest : ::testing::Test {
     }
 
     // Writes the level index (levels written in place) into this test's own assets folder (the
-    // real Resources stay reachable).
+    // real Resources, models and sounds stay reachable).
     void WriteCatalogueText(const std::string& text) {
         if (assets.empty()) {
             assets = ownAssets.path();
-            fs::create_directory_symlink(fs::path(IRONFOLD_ASSETS_DIR) / "Resources", fs::path(assets) / "Resources");
+            for (const char* shared : {"Resources", "models", "sounds"})
+                fs::create_directory_symlink(fs::path(IRONFOLD_ASSETS_DIR) / shared, fs::path(assets) / shared);
         }
         fs::create_directories(fs::path(assets) / "levels");
         ASSERT_TRUE(engine::files::WriteAtomic(engine::files::Join(assets, "levels/index.json"), text));

@@ -216,6 +216,13 @@ TEST_F(HudControlsTest, KeysAndTheMousePressTheControlsOfTheFormOnScreen) {
     key("F", true);
     key("F", false);
     EXPECT_EQ(presses["CarFireBtn"], 0);
+    // T folds the robot: in the car the same key is the way back, and the robot's keys rest.
+    e->Advance(2.1);
+    key("T", true);
+    key("T", false);
+    EXPECT_EQ(presses["RobotBtn"], 1);
+    EXPECT_EQ(presses["TransformBtn"], 1);
+    e->Advance(2.1);
 
     // Aim mode by key (once the stomps are over: a stomping robot keeps its mode): the stomps
     // go, the missile stays away without the grant.

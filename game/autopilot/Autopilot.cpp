@@ -53,6 +53,8 @@ constexpr float kFoldFor = 70.0f;        // a way at least this long is driven
 constexpr float kUnfoldFor = 25.0f;      // an enemy this close is fought on foot
 constexpr double kFoldRest = 10.0;       // on foot at least this long after leaving the car
 constexpr double kFoldRetry = 20.0;
+constexpr int kCarGivesUp = 3;           // times stuck in one drive before the car is left for the legs
+constexpr double kFoldRestStuck = 30.0;  // on foot this long after a car that could not get through
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -333,19 +335,22 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
     if (inCar != inCar_) {
         inCar_ = inCar;
         stuck_ = 0;
+        carStuck_ = 0;
         stuckFrom_ = pos;
         stuckCheckAt_ = now_ + kStuckEvery;
     }
     if (inCar) {
         const bool close = threat && glm::length(threat->gameObject()->transform()->position() - pos) <= kUnfoldFor;
         const bool targetNear = goal && goal->target && glm::length(goal->position - pos) <= kEngageTarget;
-        if (close || targetNear || !goal) {
+        // A car that keeps getting stuck (a ramp's side, a gap narrower than it) walks on instead.
+        const bool givesUp = carStuck_ >= kCarGivesUp;
+        if (close || targetNear || !goal || givesUp) {
             SetAxis("Horizontal", 0.0f);
             SetAxis("Vertical", 0.0f);
             if (!Busy() && Shown("RobotBtn")) {
-                Say(close || targetNear ? "unfolding to fight" : "unfolding");
+                Say(close || targetNear ? "unfolding to fight" : givesUp ? "the car cannot get through; unfolding" : "unfolding");
                 Tap("RobotBtn", false);
-                foldAt_ = now_ + kFoldRest;
+                foldAt_ = now_ + (givesUp ? kFoldRestStuck : kFoldRest);
             }
             return;
         }
@@ -481,6 +486,7 @@ void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
         stuckFrom_ = pos;
         stuckCheckAt_ = now_ + kStuckEvery;
         if (!moved) {
+            ++carStuck_;
             Say("the car is stuck; backing out");
             reverseUntil_ = now_ + 1.5;
             replanAt_ = now_;

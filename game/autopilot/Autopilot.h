@@ -109,6 +109,7 @@ private:
     double refillAt_ = 0;
     double foldAt_ = 0;       // no folding before this (just out of the car)
     double reverseUntil_ = 0;  // backing the car out of where it is stuck
+    int carStuck_ = 0;         // times the car got stuck since the robot folded
     bool inCar_ = false;
     engine::Ref<engine::GameObject> flanking_;  // a target it has no clear shot at
     double flankUntil_ = 0;

@@ -11,19 +11,19 @@ namespace game {
 void BindCarFormControls(engine::Engine& e, const GamePlayControls& controls) {
     auto* spider = e.FindObjectOfType<TransformationSpider>();
     if (!spider) return;
-    if (plugins::HoldButton* fold = controls.transform.get()) {
-        fold->onPressed.AddBinding(spider, "RebotToCar");
+    if (engine::Button* fold = controls.transform.get()) {
+        fold->onClick.AddBinding(spider, "RebotToCar");
         spider->CarButton = fold->gameObject();
     }
-    if (plugins::HoldButton* unfold = controls.robotButton.get()) {
-        unfold->onPressed.AddBinding(spider, "CarToRobot");
+    if (engine::Button* unfold = controls.robotButton.get()) {
+        unfold->onClick.AddBinding(spider, "CarToRobot");
         spider->RebotButton = unfold->gameObject();
     }
     if (plugins::HoldButton* fire = controls.carFire.get()) {
         fire->onPressed.AddBinding(spider, "Fire");
         spider->carFireButton = fire;
     }
-    if (engine::Button* yes = controls.refillYes.get()) yes->onClick.AddBinding(spider, "Recover");
+    if (engine::Button* refill = controls.refill.get()) refill->onClick.AddBinding(spider, "Recover");
     if (engine::GameObject* robot = controls.robotControls.get())
         spider->RoboControls = robot->GetComponent<engine::CanvasGroup>();
     if (engine::GameObject* car = controls.carControls.get())

@@ -1,8 +1,8 @@
 #pragma once
 // Gives the scene's TransformationSpider its HUD pieces: the fold buttons (TransformBtn, RobotBtn),
-// the two control groups, the car's fire button, the refill's answer (RefillYesBtn runs the
-// refill), its two dialogues, the coin balance, the minimap and the health bar (which the car's
-// health shows on too, so it carries over).
+// the two control groups, the car's fire button, the refill button, its two dialogues, the coin
+// balance, the minimap and the health bar (which the car's health shows on too, so it carries
+// over).
 #include "game/scenes/GamePlayControls.h"
 
 namespace engine {

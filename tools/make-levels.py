@@ -1496,7 +1496,7 @@ LAYOUTS = [
          rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
          crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)],
          landmarks=[building(-36, 12, 4, 4, 6, [0.5, 0.3, 0.25]), building(-58, 72, 20, 14, 10, [0.45, 0.36, 0.32])],
-         enemies=[robot(-15, 8, [(-15, 8), (-28, 18)], hp=90, reach=40), robot(-45, 45, [(-42, 40), (-52, 56)], hp=90, reach=40), car(-12, 28, [(-12, 28), (-25, 50)], hp=130, reach=40)]),
+         enemies=[robot(-28, 18, [(-28, 18), (-40, 32)], hp=90, reach=40), robot(-45, 45, [(-42, 40), (-52, 56)], hp=90, reach=40), car(-12, 28, [(-12, 28), (-25, 50)], hp=130, reach=40)]),
     dict(slug="harbour-night", ground=CONCRETE, sky="night", area=(14, 50, 84, 116),
          roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
          rows=[(-20, 10, -20, 80, 5, 9, 6, 10), (20, 40, 20, 60, 2, 8, 4, 6)],
@@ -1521,7 +1521,7 @@ LAYOUTS = [
          landmarks=[wall(28, 40, 8, 8, 16, DARK), wall(28, 40, 2, 2, 10, RUST, base=16),
                     building(-30, 75, 10, 30, 8, [0.5, 0.45, 0.4]),
                     ("Fan", 24, 56, 180, {"height": 9, "size": 3, "speed": 150})],
-         enemies=[robot(8, 40, [(4, 40), (14, 40)], hp=100, reach=45), robot(-8, 70, [(-14, 70), (-4, 70)], hp=100, reach=45), robot(0, 102, [(0, 100), (0, 108)], hp=100, reach=45), car(0, 20, [(0, 10), (0, 60)], hp=150, reach=45), flyer(-20, 30, [(-20, 20), (-20, 40)], height=12, hp=80, reach=50)]),
+         enemies=[robot(8, 40, [(4, 40), (14, 40)], hp=100, reach=45), robot(-8, 70, [(-14, 70), (-4, 70)], hp=100, reach=45), robot(0, 102, [(0, 100), (0, 108)], hp=100, reach=45), car(0, 50, [(0, 45), (0, 85)], hp=150, reach=45), flyer(-20, 30, [(-20, 20), (-20, 40)], height=12, hp=80, reach=50)]),
     dict(slug="downtown", ground=ASPHALT, sky="city-morning", area=(15, 66, 80, 148),
          roads=[[(0, -8), (0, 50), (40, 70), (30, 120)]],
          rows=[(-20, 0, -20, 130, 8, 10, 12, 30), (20, 0, 20, 40, 3, 10, 10, 20),
@@ -1530,7 +1530,7 @@ LAYOUTS = [
                     building(-15, 80, 16, 16, 30, [0.45, 0.52, 0.6]), building(44, 126, 10, 10, 50, [0.7, 0.72, 0.76]),
                     ("RotatingSign", 44, 126, 0, {"height": 51, "width": 6, "speed": 30, "colour": [0.2, 0.6, 0.95]}),
                     ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})],
-         enemies=[robot(0, 30, [(0, 20), (0, 45)], hp=110, reach=50), robot(30, 66, [(20, 60), (38, 70)], hp=110, reach=50), robot(36, 100, [(38, 80), (32, 115)], hp=110, reach=50), flyer(10, 90, [(10, 80), (20, 100)], height=14, hp=90, reach=50), flyer(46, 40, [(46, 30), (50, 50)], height=18, hp=90, reach=50)]),
+         enemies=[robot(0, 30, [(0, 26), (0, 45)], hp=110, reach=50), robot(30, 66, [(20, 60), (38, 70)], hp=110, reach=50), robot(36, 100, [(38, 80), (32, 115)], hp=110, reach=50), flyer(10, 90, [(10, 80), (20, 100)], height=14, hp=90, reach=50), flyer(46, 40, [(46, 30), (50, 50)], height=18, hp=90, reach=50)]),
     dict(slug="tunnel-run", ground=GRAVEL, sky="rain", area=(0, 94, 50, 208),
          roads=[[(0, -8), (0, 196)]],
          rows=[(-18, 0, -18, 190, 8, 8, 4, 8), (18, 0, 18, 190, 8, 8, 4, 8)],
@@ -1544,14 +1544,14 @@ LAYOUTS = [
                     ("RotatingSign", 8, 76, 0, {"height": 7, "width": 5, "speed": 25, "colour": WHITE}),
                     ("RotatingSign", 20, 40, 0, {"height": 5, "width": 4, "speed": 35, "colour": WHITE}),
                     ("RotatingSign", -8, 110, 0, {"height": 5, "width": 4, "speed": 45, "colour": WHITE})],
-         enemies=[car(4, 10, [(4, 10), (16, 30)], hp=160, reach=50), robot(14, 34, [(14, 30), (8, 37)], hp=110, reach=50), robot(-8, 64, [(-8, 64), (6, 64)], hp=110, reach=50), robot(-22, 60, [(-22, 50), (-22, 80)], hp=110, reach=50), flyer(0, 110, [(-10, 105), (10, 112)], height=10, hp=90, reach=50), flyer(22, 70, [(22, 60), (22, 90)], height=12, hp=90, reach=50)]),
+         enemies=[car(-22, 84, [(-22, 84), (-4, 104)], hp=160, reach=50), robot(14, 34, [(14, 30), (8, 37)], hp=110, reach=50), robot(-8, 64, [(-8, 64), (6, 64)], hp=110, reach=50), robot(-22, 60, [(-22, 50), (-22, 80)], hp=110, reach=50), flyer(0, 110, [(-10, 105), (10, 112)], height=10, hp=90, reach=50), flyer(22, 70, [(22, 60), (22, 90)], height=12, hp=90, reach=50)]),
     dict(slug="fortress-gate", ground=SAND, sky="sunset", area=(0, 72, 100, 164),
          roads=[[(0, -8), (0, 150)], [(0, 70), (40, 70)], [(0, 100), (-40, 100)]],
          rows=[(-44, 10, -44, 140, 6, 6, 6, 9), (44, 90, 44, 140, 2, 6, 6, 9)],
          crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)],
          landmarks=[wall(-28, 46, 44, 3, 12, ROCK), wall(28, 46, 44, 3, 12, ROCK),
                     wall(-8, 46, 4, 4, 15, ROCK), wall(8, 46, 4, 4, 15, ROCK)] + gate(0, 146, 9, 10, ROCK, post=3.0),
-         enemies=[robot(0, 30, [(0, 20), (0, 40)], hp=120, reach=50), robot(20, 70, [(10, 70), (36, 70)], hp=120, reach=50), robot(-20, 100, [(-10, 100), (-36, 100)], hp=120, reach=50), robot(0, 130, [(0, 120), (0, 140)], hp=120, reach=50), car(0, 85, [(0, 60), (0, 115)], hp=170, reach=50), car(30, 120, [], hp=170, reach=50, parked=True), flyer(-20, 130, [(-20, 120), (-20, 140)], height=12, hp=100, reach=50)]),
+         enemies=[robot(0, 30, [(0, 26), (0, 40)], hp=120, reach=50), robot(20, 70, [(10, 70), (36, 70)], hp=120, reach=50), robot(-20, 100, [(-10, 100), (-36, 100)], hp=120, reach=50), robot(0, 130, [(0, 120), (0, 140)], hp=120, reach=50), car(0, 85, [(0, 60), (0, 115)], hp=170, reach=50), car(30, 120, [], hp=170, reach=50, parked=True), flyer(-20, 130, [(-20, 120), (-20, 140)], height=12, hp=100, reach=50)]),
     dict(slug="command-tower", ground=ASPHALT, sky="city-night", area=(0, 52, 84, 116),
          roads=[[(0, -8), (0, 46)], [(-30, 46), (30, 46)], [(30, 46), (30, 100), (0, 100)]],
          rows=[(-38, 70, -38, 100, 3, 6, 14, 26), (38, 70, 38, 100, 3, 6, 14, 26),
@@ -1560,7 +1560,7 @@ LAYOUTS = [
          landmarks=[("ScrollingBillboard", -14, 12, 90, {"width": 8, "height": 4, "base": 5}),
                     building(0, 72, 16, 16, 50, [0.3, 0.32, 0.38]),
                     ("RotatingSign", 0, 72, 0, {"height": 51, "width": 6, "speed": 40, "colour": [0.95, 0.2, 0.2]})],
-         enemies=[robot(0, 30, [(0, 20), (0, 42)], hp=130, reach=50), robot(25, 46, [(12, 46), (28, 46)], hp=130, reach=50), robot(-25, 46, [(-12, 46), (-28, 46)], hp=130, reach=50), robot(30, 80, [(30, 60), (30, 95)], hp=130, reach=50), car(15, 100, [(28, 100), (4, 100)], hp=180, reach=50), flyer(-20, 80, [(-20, 70), (-20, 95)], height=14, hp=100, reach=50), flyer(15, 20, [(10, 10), (20, 30)], height=12, hp=100, reach=50)]),
+         enemies=[robot(0, 30, [(0, 26), (0, 42)], hp=130, reach=50), robot(25, 46, [(12, 46), (28, 46)], hp=130, reach=50), robot(-25, 46, [(-12, 46), (-28, 46)], hp=130, reach=50), robot(30, 80, [(30, 60), (30, 95)], hp=130, reach=50), car(15, 100, [(28, 100), (4, 100)], hp=180, reach=50), flyer(-20, 80, [(-20, 70), (-20, 95)], height=14, hp=100, reach=50), flyer(20, 60, [(20, 60), (20, 90)], height=12, hp=100, reach=50)]),
 ]
 
 
@@ -1708,6 +1708,13 @@ def build_level(index, story, layout):
     for prefab, x, z, route, values in layout.get("enemies", []):
         counted[prefab] = counted.get(prefab, 0) + 1
         values = dict(values)
+        if "AttackRange" in values:
+            # Nobody is under fire where the level starts: a foe's reach ends short of the spawn
+            # at its route's nearest point.
+            sx, sz = story["spawn"]["position"][0] - base, story["spawn"]["position"][2]
+            nearest = min(math.hypot(px - sx, pz - sz) for px, pz in [(x, z)] + list(route))
+            values["AttackRange"] = num(min(values["AttackRange"], max(20, nearest - 5)))
+            assert values["AttackRange"] < nearest, "%s: %s at %s reaches the spawn" % (layout["slug"], prefab, (x, z))
         if prefab != "Target":
             values["route"] = [[num(base + px), num(ground_height(layout, px, pz)), num(pz)] for px, pz in route]
         foes.append({"prefab": prefab, "name": "%s%d" % (NAMES[prefab], counted[prefab]),

@@ -264,6 +264,17 @@ TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
         for (const auto& p : level.placements) {
             SCOPED_TRACE(p.path);
             destructible += IsDestructible(p.prefab);
+            if (p.values.contains("AttackRange")) {
+                // The player is not under fire where the level starts.
+                const float reach = p.values["AttackRange"].get<float>();
+                auto outOfReach = [&](glm::vec3 at) {
+                    return glm::distance(glm::vec2(at.x, at.z), glm::vec2(level.spawn.position.x, level.spawn.position.z)) > reach;
+                };
+                EXPECT_TRUE(outOfReach(p.position)) << p.name << " reaches the spawn";
+                for (const auto& point : p.values.value("route", nlohmann::json::array()))
+                    EXPECT_TRUE(outOfReach({point[0].get<float>(), 0.0f, point[2].get<float>()}))
+                        << p.name << "'s route comes within reach of the spawn";
+            }
             if (p.values.contains("route"))
                 for (const auto& point : p.values["route"]) {
                     const glm::vec3 at(point[0].get<float>(), point[1].get<float>(), point[2].get<float>());

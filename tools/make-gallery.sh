@@ -15,6 +15,6 @@ for file in assets/levels/[0-9][0-9]-*.json; do
     n=$((n + 1))
     name=$(basename "$file" .json)
     "$game" --offscreen --data-dir "$work/data" --scene GamePlay --level "$n" --script "$work/skip.txt" \
-        --seconds 14 --screenshot "$out/$name.png" > "$work/log.txt" 2>&1 || { cat "$work/log.txt"; exit 1; }
+        ${ASSETS:+--assets-dir "$ASSETS"} --seconds 14 --screenshot "$out/$name.png" > "$work/log.txt" 2>&1 || { cat "$work/log.txt"; exit 1; }
     echo "$out/$name.png"
 done

@@ -32,7 +32,10 @@ public:
             worstScene_ = scene;
             worstFrame_ = static_cast<long>(times_.size()) - 1;
         }
-        if (log_) std::fprintf(log_.get(), "%zu %.3f %s\n", times_.size() - 1, ms, scene.c_str());
+        if (log_) {
+            std::fprintf(log_.get(), "%zu %.3f %s\n", times_.size() - 1, ms, scene.c_str());
+            std::fflush(log_.get());  // a line a frame, readable while the game runs
+        }
     }
 
     size_t count() const { return times_.size(); }

@@ -17,7 +17,7 @@
 //   9. background scene loads advance; rendering (services' OnRender)
 //  10. deferred destructions
 //
-// Services take part in phases 1, 4, 7 and 9 (and OnFrameEnd, OnSceneUnloaded) in rank order,
+// Services take part in phases 1, 4, 7 and 9 (and OnFrameEnd, OnSceneUnloaded, OnSceneLoaded) in rank order,
 // lowest first (Service.h), never in the order they were first used:
 //   Input 100, Screen 110, Audio 200, UISystem 300, Physics 400, Navigation 500,
 //   AnimationSystem 600, RenderWorld 700, add-ons from 1000 (AdNetworks 1000, RatePrompt 1010),

@@ -96,6 +96,7 @@ void Engine::LoadPendingScene() {
         if (!objects_[i]->destroyed_)
             for (auto& c : objects_[i]->components_)
                 if (!c->destroyed_) c->CheckBindings();
+    ForEachService([](Service& s) { s.OnSceneLoaded(); });
     if (pending->op) {
         pending->op->progress = 1.0f;
         pending->op->isDone = true;

@@ -42,6 +42,7 @@ public:
     virtual void OnRender() {}               // phase 9
     virtual void OnFrameEnd() {}             // after deferred destructions
     virtual void OnSceneUnloaded() {}        // after the old scene's objects are gone
+    virtual void OnSceneLoaded() {}          // phase 2, after the new scene is built
 
 private:
     Engine& engine_;

@@ -282,7 +282,8 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
         }
     // Tiles bake on a few threads; each result depends on its tile alone, so the mesh is the
     // same whatever the timing. A thread is worth starting only for a good handful of tiles, so a
-    // small level bakes on the calling thread alone.
+    // small level bakes on the calling thread alone (and a reload does not start a crowd of them:
+    // each new thread leaves a little of the allocator's bookkeeping behind).
     constexpr size_t kTilesPerThread = 8;
     ParallelFor(jobs.size(), kTilesPerThread, [&](size_t i) { BakeTile(in, jobs[i]); });
 

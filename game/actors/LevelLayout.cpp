@@ -173,6 +173,7 @@ engine::NavMeshSources NavSources(const Level& level) {
 }
 
 engine::NavMeshBuildSettings NavSettings(const Level& level, engine::NavMeshBuildSettings settings) {
+    if (level.navigation) settings = *level.navigation;  // the level's own, over the defaults
     const Ground g = GroundOf(level);
     settings.walkableBoundsMin = vec3(g.centre.x - g.size.x * 0.5f, -kNavHeight, g.centre.y - g.size.y * 0.5f);
     settings.walkableBoundsMax = vec3(g.centre.x + g.size.x * 0.5f, kNavHeight, g.centre.y + g.size.y * 0.5f);

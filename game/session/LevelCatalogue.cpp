@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/core/DataReader.h"
+#include "engine/nav/NavMeshSettings.h"
 #include "engine/core/Engine.h"
 
 namespace game {
@@ -128,7 +129,7 @@ void ReadLayout(const Reader& r, LevelCatalogue::Level& level, const std::string
 LevelCatalogue::Level ReadLevel(const Reader& r, const std::string& source) {
     r.AllowOnly({"name", "spawn", "isTimeBased", "minutes", "seconds", "giveReward", "rewardLevels", "details",
                  "objectives", "items", "tutorial", "testDrive", "terrain", "roads", "sky",
-                 "placements"});
+                 "placements", "navigation"});
     LevelCatalogue::Level level;
     level.name = r.Text("name");
     level.spawn = ReadPlacement(r.Object("spawn"));
@@ -163,6 +164,7 @@ LevelCatalogue::Level ReadLevel(const Reader& r, const std::string& source) {
         level.tutorial.push_back(j.get<std::string>());
     });
     ReadLayout(r, level, source);
+    if (r.Has("navigation")) level.navigation = engine::ReadNavMeshSettings(r.Object("navigation"), {});
     level.file = source;
     return level;
 }

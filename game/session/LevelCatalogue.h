@@ -35,7 +35,8 @@
 //                            "lightPitch": DEGREES, "lightYaw": DEGREES, "lightIntensity": NUMBER,
 //                            "fog": { "colour": [r, g, b], "start": M, "end": M } },
 //                   "placements": [ { "prefab": NAME, "name": TEXT, "position": [x, y, z],
-//                                     "heading": DEGREES, "values": { ... } } ] } ] }
+//                                     "heading": DEGREES, "values": { ... } } ],
+//                   "navigation": { "cellSize": M, "tileSize": CELLS, "agentRadius": M, ... } } ] }
 // A placement's "values" are the prefab's own (a building's size, an enemy's route); the prefab
 // reads and checks them when the level is built.
 #include <optional>
@@ -48,6 +49,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/nav/NavMesh.h"
 #include "game/session/Reward_Data.h"
 
 namespace engine {
@@ -140,6 +142,9 @@ public:
         std::vector<Road> roads;
         Sky sky;
         std::vector<PrefabPlacement> placements;
+        // How its navigation mesh is baked, over the engine's defaults (engine/nav/NavMeshSettings.h
+        // lists the members); unset: the scene's defaults.
+        std::optional<engine::NavMeshBuildSettings> navigation;
     };
     struct Reason {
         std::string reason;

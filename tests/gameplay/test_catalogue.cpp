@@ -64,7 +64,8 @@ TEST_F(CatalogueTest, ReadsEveryMember) {
                         { "instruction": "B" } ],
         "placements": [ { "prefab": "Wall", "name": "Crane", "position": [7, 8, 9] } ],
         "items": [ { "name": "Kit", "position": [1, 0, 1], "heading": 45 } ],
-        "tutorial": [ "one", "two" ] } ] })";
+        "tutorial": [ "one", "two" ],
+        "navigation": { "cellSize": 0.4, "partition": "layers" } } ] })";
     LevelCatalogue c = LevelCatalogue::Parse(text, log());
     EXPECT_EQ(Count(engine::LogLevel::Error) + Count(engine::LogLevel::Warning), 0);
     ASSERT_EQ(c.levels.size(), 1u);
@@ -90,6 +91,10 @@ TEST_F(CatalogueTest, ReadsEveryMember) {
     ASSERT_EQ(l.items.size(), 1u);
     EXPECT_FLOAT_EQ(l.items[0].spawn.heading, 45);
     EXPECT_EQ(l.tutorial, (std::vector<std::string>{"one", "two"}));
+    ASSERT_TRUE(l.navigation);
+    EXPECT_FLOAT_EQ(l.navigation->cellSize, 0.4f);
+    EXPECT_EQ(l.navigation->partition, engine::NavMeshBuildSettings::Partition::Layers);
+    EXPECT_FLOAT_EQ(l.navigation->agentRadius, engine::NavMeshBuildSettings{}.agentRadius);
     ASSERT_EQ(c.gameOverReasons.size(), 1u);
     EXPECT_EQ(c.gameOverReasons[0].reason, "Out of time");
 }
@@ -120,6 +125,7 @@ TEST_F(CatalogueTest, ABadLevelIsReportedAndKeepsItsPlaceEmpty) {
         {{{"rewardLevels", {{{"rewardInfo", {{{"type", "Coins"}, {"amount", -5}}}}}}}}, "rewardInfo[0].amount"},
         {{{"tutorial", {"fine", 3}}}, "level 2.tutorial[1]"},
         {{{"details", 12}}, "level 2.details"},
+        {{{"navigation", {{"cellSize", 0.001}}}}, "level 2.navigation.cellSize must be a number from 0.05 to 4"},
     };
     for (const Case& c : cases) {
         e->log().Clear();

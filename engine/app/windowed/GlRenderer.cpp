@@ -42,6 +42,10 @@ void GlRenderer::Shutdown() {
 
 void GlRenderer::OnRender() { Render(); }
 
+void GlRenderer::OnSceneLoaded() {
+    if (running_) ui_->Prepare();
+}
+
 void GlRenderer::Render() {
     if (!running_) return;
     const Screen& screen = engine().service<Screen>();

@@ -30,6 +30,7 @@ public:
     bool running() const { return running_; }
 
     void OnRender() override;
+    void OnSceneLoaded() override;
     // Draws a frame now (benchmarks; the frame loop draws through OnRender).
     void Render();
 

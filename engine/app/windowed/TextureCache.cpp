@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ParallelFor.h"
 #include "engine/core/Resources.h"
 
 namespace engine::gfx {
@@ -35,7 +36,26 @@ std::vector<unsigned char> HalfSize(const unsigned char* src, int w, int h, int*
     return dst;
 }
 
-GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipmaps) {
+// The smaller levels of an image, down to one pixel.
+struct MipLevel {
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;
+};
+std::vector<MipLevel> MipChain(const unsigned char* pixels, int w, int h) {
+    std::vector<MipLevel> levels;
+    const unsigned char* from = pixels;
+    while (w > 1 || h > 1) {
+        MipLevel l;
+        l.pixels = HalfSize(from, w, h, &l.w, &l.h);
+        w = l.w, h = l.h;
+        levels.push_back(std::move(l));
+        from = levels.back().pixels.data();
+    }
+    return levels;
+}
+
+// `mips`: the smaller levels (made by MipChain), or null for none.
+GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, const std::vector<MipLevel>* mips) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -45,16 +65,12 @@ GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipma
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (mipmaps) {
-        // Made here rather than by glGenerateMipmap, which a software driver may first compile a
-        // shader for: a tenth of a second or more on the frame that shows the first texture.
-        std::vector<unsigned char> level;
-        const unsigned char* from = pixels;
-        for (int i = 1; w > 1 || h > 1; ++i) {
-            level = HalfSize(from, w, h, &w, &h);
-            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
-            from = level.data();
-        }
+    if (mips) {
+        // Made on the CPU rather than by glGenerateMipmap, which a software driver may first compile
+        // a shader for: a tenth of a second or more on the frame that shows the first texture.
+        for (size_t i = 0; i < mips->size(); ++i)
+            glTexImage2D(GL_TEXTURE_2D, GLint(i + 1), GL_RGBA8, (*mips)[i].w, (*mips)[i].h, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, (*mips)[i].pixels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -67,7 +83,7 @@ GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, bool mipma
 const GlTexture& TextureCache::white() {
     if (!white_.id) {
         const unsigned char px[4] = {255, 255, 255, 255};
-        white_.id = Upload(px, 1, 1, true, false);
+        white_.id = Upload(px, 1, 1, true, nullptr);
     }
     return white_;
 }
@@ -124,11 +140,55 @@ const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
         textures_.emplace(key, t);
         return white();
     }
-    t.id = Upload(pixels, w, h, repeat, true);
+    const std::vector<MipLevel> mips = MipChain(pixels, w, h);
+    t.id = Upload(pixels, w, h, repeat, &mips);
     t.size = {w, h};
     t.loaded = true;
     stbi_image_free(pixels);
     return textures_.emplace(key, t).first->second;
+}
+
+void TextureCache::Preload(const std::vector<std::pair<std::string, bool>>& images) {
+    struct Decoded {
+        std::string path;
+        bool repeat = false;
+        int w = 0, h = 0;
+        std::vector<unsigned char> pixels;
+        std::vector<MipLevel> mips;
+    };
+    std::vector<Decoded> todo;
+    for (const auto& [path, repeat] : images)
+        if (!textures_.count((repeat ? "r:" : "c:") + path) &&
+            std::none_of(todo.begin(), todo.end(), [&](const Decoded& d) { return d.path == path && d.repeat == repeat; }))
+            todo.push_back(Decoded{path, repeat, 0, 0, {}, {}});
+    const platform::AssetSource& assets = resources_.assets();
+    // Only whole, sound images are decoded here; anything else is left to Get, which says why.
+    ParallelFor(todo.size(), 1, [&](size_t i) {
+        Decoded& d = todo[i];
+        const auto data = assets.ReadAll(d.path);
+        if (!data || data->size() > size_t(INT_MAX) ||
+            !PngChunksFit(reinterpret_cast<const unsigned char*>(data->data()), data->size()))
+            return;
+        const auto* bytes = reinterpret_cast<const stbi_uc*>(data->data());
+        int w = 0, h = 0, channels = 0;
+        if (!stbi_info_from_memory(bytes, int(data->size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
+            w > kMaxImageSide || h > kMaxImageSide)
+            return;
+        unsigned char* pixels = stbi_load_from_memory(bytes, int(data->size()), &w, &h, &channels, 4);
+        if (!pixels) return;
+        d.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+        stbi_image_free(pixels);
+        d.w = w, d.h = h;
+        d.mips = MipChain(d.pixels.data(), w, h);
+    });
+    for (Decoded& d : todo) {
+        if (d.pixels.empty()) continue;
+        GlTexture t;
+        t.id = Upload(d.pixels.data(), d.w, d.h, d.repeat, &d.mips);
+        t.size = {d.w, d.h};
+        t.loaded = true;
+        textures_.emplace((d.repeat ? "r:" : "c:") + d.path, t);
+    }
 }
 
 void TextureCache::Release() {

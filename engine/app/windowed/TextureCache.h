@@ -7,6 +7,8 @@
 #include <glm/glm.hpp>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 class Log;
@@ -36,6 +38,9 @@ public:
     // `path`: the image's asset name (a sprite's path). `repeat`: material textures tile; sprites
     // clamp at their edges.
     const GlTexture& Get(const std::string& path, bool repeat);
+    // Reads and decodes these images (path, repeat) side by side on a few threads and uploads
+    // them, so that the frames that show them later find them ready.
+    void Preload(const std::vector<std::pair<std::string, bool>>& images);
     const GlTexture& white();
     void Release();
 

@@ -116,6 +116,26 @@ void UiRenderer::Upload(FontEntry& f) {
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
 }
 
+void UiRenderer::Prepare() {
+    std::map<Font*, std::u32string> wanted;
+    for (const Text* t : engine_.FindObjectsOfType<Text>(true)) {
+        if (t->text.empty()) continue;
+        const FontSet fonts = FontsFor(t->font);
+        if (!fonts.regular) continue;
+        const std::u32string text = DecodeUtf8(t->text);
+        const bool bold = t->fontStyle == FontStyle::Bold || t->fontStyle == FontStyle::BoldAndItalic;
+        const bool tagged = t->richText && t->text.find('<') != std::string::npos;
+        if (!bold || tagged || !fonts.bold) wanted[fonts.regular] += text;
+        if ((bold || tagged) && fonts.bold) wanted[fonts.bold] += text;
+    }
+    for (auto& [font, text] : wanted) font->Bake(text);
+    std::vector<std::pair<std::string, bool>> images;
+    for (const Image* i : engine_.FindObjectsOfType<Image>(true))
+        for (const auto* s : {&i->sprite, &i->overrideSprite})
+            if (*s) images.emplace_back((*s)->path, i->type == ImageType::Tiled);
+    textures_.Preload(images);
+}
+
 void UiRenderer::Draw(glm::ivec2 screen) {
     ++frame_;
     UISystem* ui = engine_.findService<UISystem>();

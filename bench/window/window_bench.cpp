@@ -1,0 +1,168 @@
+// The game as a player starts it, in a real X window (a private Xvfb with Mesa's software
+// renderer) and offscreen: how long until the first main-menu frame is on the screen, and the
+// worst frame around every scene load of a walk through the menus into a level, a retry of the
+// level and back out to the main menu, from the game's own frame log (--frame-log).
+//
+// A load's frames are the few before its scene takes over (the old scene prepares the new one in
+// the background) and the first second after. Each figure is the worst of those frames over a few
+// walks; machine load shows in them, so `uptime` belongs beside the figures.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/gfx/Xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Env = std::map<std::string, std::optional<std::string>>;
+
+constexpr int kFramesBefore = 10;  // frames a background load may take before its scene shows
+constexpr int kFramesAfter = 60;
+constexpr int kWalks = 3;
+constexpr int kColdStarts = 5;
+
+// Times since start; the splash hands over to the main menu after 3.5 s.
+constexpr const char* kWalk =
+    "4.0 click AcceptBtn\n"
+    "4.5 click PlayBtn\n"
+    "6.0 click 1\n"
+    "8.0 click PlayBtn\n"
+    "13.0 click PauseBtn\n"
+    "13.5 click PauseRetryBtn\n"
+    "18.0 click PauseBtn\n"
+    "18.5 click PauseExitBtn\n"
+    "19.0 click ExitYesBtn\n"
+    "22.0 quit\n";
+
+struct Frame {
+    long number;
+    double ms;
+    std::string scene;
+};
+
+std::vector<Frame> ReadFrameLog(const std::string& path) {
+    std::vector<Frame> frames;
+    std::ifstream in(path);
+    Frame f;
+    while (in >> f.number >> f.ms >> f.scene) frames.push_back(f);
+    return frames;
+}
+
+// Each scene load in order ("MainMenu", then "MainMenu#2" for the second), with its worst frame.
+std::vector<std::pair<std::string, double>> LoadFrames(const std::vector<Frame>& frames) {
+    std::vector<std::pair<std::string, double>> loads;
+    std::map<std::string, int> seen;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (i > 0 && frames[i].scene == frames[i - 1].scene) continue;
+        const size_t from = i >= kFramesBefore ? i - kFramesBefore : 0;
+        const size_t to = std::min(frames.size(), i + kFramesAfter);
+        double worst = 0;
+        for (size_t k = from; k < to; ++k) worst = std::max(worst, frames[k].ms);
+        const int n = ++seen[frames[i].scene];
+        loads.push_back({frames[i].scene + (n > 1 ? "#" + std::to_string(n) : ""), worst});
+    }
+    return loads;
+}
+
+Env WindowEnv(const std::string& display) {
+    return {{"DISPLAY", display},
+            {"SDL_AUDIODRIVER", std::string("dummy")},
+            {"SDL_VIDEODRIVER", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+// Wall time from starting the program to its first frame-log line (written once the first
+// frame is shown).
+double ColdStart(const std::string& dir, const Env& env, const std::vector<std::string>& extra) {
+    const std::string log = dir + "/cold-frames.txt";
+    fs::remove(log);
+    fs::remove_all(dir + "/cold-data");
+    std::vector<std::string> argv = {IRONFOLD_EXE, "--scene", "MainMenu", "--frames", "5", "--data-dir",
+                                     dir + "/cold-data", "--frame-log", log};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const auto start = std::chrono::steady_clock::now();
+    std::thread run([&] { gfxtest::RunProcess(argv, env, 60); });
+    double ms = -1;
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+        std::ifstream in(log);
+        std::string line;
+        if (std::getline(in, line) && !line.empty()) {
+            ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    run.join();
+    return ms;
+}
+
+void Walks(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra) {
+    const std::string script = dir + "/walk.txt";
+    std::ofstream(script) << kWalk;
+    std::map<std::string, double> worst;
+    std::vector<std::string> order;
+    for (int w = 0; w < kWalks; ++w) {
+        const std::string log = dir + "/frames.txt";
+        fs::remove_all(dir + "/data");
+        std::vector<std::string> argv = {IRONFOLD_EXE, "--data-dir", dir + "/data", "--script", script, "--frame-log", log};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, 120);
+        if (r.status != 0) {
+            std::fprintf(stderr, "window_bench: %s run failed (%d): %s\n", mode, r.status, r.output.c_str());
+            return;
+        }
+        if (r.output.find("nothing to click") != std::string::npos)
+            std::fprintf(stderr, "window_bench: the walk missed a button:\n%s\n", r.output.c_str());
+        for (auto& [load, ms] : LoadFrames(ReadFrameLog(log))) {
+            if (!worst.count(load)) order.push_back(load);
+            worst[load] = std::max(worst[load], ms);
+        }
+    }
+    double all = 0;
+    for (const std::string& load : order) {
+        std::string key = load;
+        std::replace(key.begin(), key.end(), '#', '_');
+        std::printf("figure %s_load_worst_frame_%s %.1f ms\n", mode, key.c_str(), worst[load]);
+        all = std::max(all, worst[load]);
+    }
+    std::printf("figure %s_load_worst_frame %.1f ms\n", mode, all);
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    const std::string dir = (fs::path(argv[0]).parent_path() / "window_bench_data").string();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string why;
+    auto x = gfxtest::Xvfb::Start(&why);
+    if (!x) {
+        std::fprintf(stderr, "window_bench: %s; only the offscreen figures\n", why.c_str());
+    } else {
+        const Env env = WindowEnv(x->display());
+        std::vector<double> cold;
+        for (int i = 0; i < kColdStarts; ++i) cold.push_back(ColdStart(dir, env, {}));
+        std::printf("figure cold_start_first_menu_frame %.1f ms\n", Median(cold));
+        std::printf("figure cold_start_first_menu_frame_best %.1f ms\n", *std::min_element(cold.begin(), cold.end()));
+        Walks("window", dir, env, {});
+    }
+    const Env offscreen = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                           {"SDL_AUDIODRIVER", std::string("dummy")}};
+    Walks("offscreen", dir, offscreen, {"--offscreen"});
+    fs::remove_all(dir);
+    return 0;
+}

@@ -71,10 +71,22 @@ void Plume::Stop() {
 // ---------------------------------------------------------------- the pool
 
 Effects& Effects::For(engine::Engine& engine) {
-    if (auto* fx = engine.FindObjectOfType<Effects>()) return *fx;
+    auto& directory = engine.service<EffectsDirectory>();
+    if (Effects* fx = directory.current.get()) return *fx;
     engine::GameObject* g = engine.CreateGameObject("Effects");
     g->layer = engine::layers::IgnoreRaycast;
-    return *g->AddComponent<Effects>();
+    auto* fx = g->AddComponent<Effects>();
+    directory.current = engine::Ref<Effects>(fx);
+    return *fx;
+}
+
+engine::Camera* Effects::Listener() {
+    const long frame = engine().time().frameCount();
+    if (frame != listenerFrame_) {
+        listenerFrame_ = frame;
+        listener_ = engine::Ref<engine::Camera>(engine::Camera::main(engine()));
+    }
+    return listener_.get();
 }
 
 void Effects::Awake() { slots_.reserve(kMaxMuzzleFlashes + kMaxImpacts + kMaxExplosions + kMaxSmoke); }
@@ -119,13 +131,15 @@ int Effects::Make(EffectKind kind) {
             engine::GameObject* piece = engine().CreateGameObject("Debris" + std::to_string(i), root);
             piece->layer = engine::layers::IgnoreRaycast;
             piece->AddComponent<engine::MeshFilter>()->shape = engine::MeshShape::Box;
-            piece->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(DebrisMaterial());
+            auto* look = piece->AddComponent<engine::MeshRenderer>();
+            look->set_sharedMaterial(DebrisMaterial());
+            look->set_enabled(false);
             Debris d;
             d.piece = engine::Ref<engine::Transform>(piece->transform());
+            d.look = engine::Ref<engine::MeshRenderer>(look);
             slot.debris.push_back(d);
         }
     }
-    root->SetActive(false);
     slots_.push_back(std::move(slot));
     return static_cast<int>(slots_.size()) - 1;
 }
@@ -152,7 +166,12 @@ void Effects::Release(Slot& slot) {
     slot.follow.reset();
     if (slot.sound) slot.sound->Stop();
     if (slot.light) slot.light->intensity = 0.0f;
-    if (slot.object) slot.object->SetActive(false);  // clears its particles
+    // The object stays active: switching a tree of objects off and on again costs allocations
+    // on every shot, and an emitter without particles draws nothing.
+    for (auto& ps : slot.systems)
+        if (ps) ps->Stop(false, engine::ParticleStopBehavior::StopEmittingAndClear);
+    for (Debris& d : slot.debris)
+        if (d.look) d.look->set_enabled(false);
 }
 
 void Effects::Place(Slot& slot, const glm::vec3& position, const glm::vec3& forward) {
@@ -167,7 +186,6 @@ void Effects::Place(Slot& slot, const glm::vec3& position, const glm::vec3& forw
     slot.active = true;
     slot.stopping = false;
     ++slot.generation;
-    slot.object->SetActive(true);
 }
 
 std::shared_ptr<engine::AudioClip> Effects::ClipFor(EffectKind kind) {
@@ -198,7 +216,7 @@ void Effects::PlaySound(Slot& slot, EffectKind kind, const glm::vec3& at, float 
     const double now = engine().time().time();
     if (lastSound_[k] >= 0.0 && now - lastSound_[k] < kSoundGap) return;
     float gain = volume * Info(kind).volume;
-    if (engine::Camera* cam = engine::Camera::main(engine())) {
+    if (engine::Camera* cam = Listener()) {
         const float d = glm::distance(cam->transform()->position(), at);
         if (d >= soundRange) return;
         const float near = 1.0f - d / soundRange;
@@ -257,6 +275,7 @@ void Effects::Explosion(const glm::vec3& centre, float scale, bool withSound) {
         d.axis = Unit({unit(rng_) - 0.5f, unit(rng_) - 0.5f, unit(rng_) - 0.5f}, {0.0f, 1.0f, 0.0f});
         d.spin = 200.0f + 500.0f * unit(rng_);
         d.size = (0.15f + 0.35f * unit(rng_)) * k;
+        if (d.look) d.look->set_enabled(true);
         if (engine::Transform* t = d.piece.get()) {
             t->set_position(centre + glm::vec3(0.0f, 0.3f * k, 0.0f));
             t->set_rotation(engine::math::AngleAxis(360.0f * unit(rng_), d.axis));
@@ -264,11 +283,12 @@ void Effects::Explosion(const glm::vec3& centre, float scale, bool withSound) {
         }
     }
     if (withSound) PlaySound(s, s.kind, centre, 1.0f);
-    const float range = shakeRange * k;
-    for (plugins::CameraShake* shake : engine().FindObjectsOfType<plugins::CameraShake>()) {
-        if (!shake->enabled()) continue;
-        const float d = glm::distance(shake->transform()->position(), centre);
-        if (d < range) shake->Shake(0.35f * std::min(k, 2.0f) * (1.0f - d / range), 0.45f);
+    // The shake sits on the camera or on the rig that carries it.
+    engine::Camera* cam = Listener();
+    if (auto* shake = cam ? cam->gameObject()->GetComponentInParent<plugins::CameraShake>() : nullptr) {
+        const float range = shakeRange * k;
+        const float d = glm::distance(cam->transform()->position(), centre);
+        if (shake->enabled() && d < range) shake->Shake(0.35f * std::min(k, 2.0f) * (1.0f - d / range), 0.45f);
     }
 }
 

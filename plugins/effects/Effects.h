@@ -30,13 +30,16 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Service.h"
 
 namespace engine {
 class AudioClip;
 class AudioSource;
+class Camera;
 class GameObject;
 class Light;
 class Material;
+class MeshRenderer;
 class ParticleSystem;
 class Transform;
 }  // namespace engine
@@ -47,6 +50,14 @@ enum class EffectKind { MuzzleFlash, Impact, Explosion, Smoke };
 constexpr int kEffectKinds = 4;
 
 class Effects;
+
+// Where For finds the scene's effects without searching the scene on every shot.
+class EffectsDirectory : public engine::Service {
+public:
+    static constexpr int kRank = engine::service_rank::Plugin + 40;  // no phases of its own
+    explicit EffectsDirectory(engine::Engine& engine) : Service(engine) {}
+    engine::Ref<Effects> current;
+};
 
 // A smoke plume that was started; Stop() lets it die out. A plume that was taken over for
 // another (the pool was full) or has ended reads as not alive, and Stop() then does nothing.
@@ -81,7 +92,7 @@ public:
     static constexpr double kSmokeFadeSeconds = 4.5;  // after a plume stops emitting
 
     float soundRange = 70.0f;  // metres from the main camera
-    float shakeRange = 30.0f;  // cameras with a CameraShake nearer than scale × this shake
+    float shakeRange = 30.0f;  // the main camera's CameraShake shakes within scale × this
 
     // The scene's effects, made when there are none yet.
     static Effects& For(engine::Engine& engine);
@@ -113,6 +124,7 @@ private:
     friend class Plume;
     struct Debris {
         engine::Ref<engine::Transform> piece;
+        engine::Ref<engine::MeshRenderer> look;
         glm::vec3 velocity{0.0f};
         glm::vec3 axis{0.0f, 1.0f, 0.0f};
         float spin = 0.0f;  // degrees per second
@@ -146,6 +158,8 @@ private:
     float GroundBelow(const glm::vec3& point) const;
     std::shared_ptr<engine::AudioClip> ClipFor(EffectKind kind);
     std::shared_ptr<engine::Material> DebrisMaterial();
+    // The main camera (the listener, and the one that shakes), looked up once a frame.
+    engine::Camera* Listener();
 
     std::vector<Slot> slots_;
     std::array<std::shared_ptr<engine::AudioClip>, kEffectKinds> clips_{};
@@ -154,6 +168,8 @@ private:
     std::shared_ptr<engine::Material> debrisMaterial_;
     std::minstd_rand rng_{20261223u};
     int soundsPlayed_ = 0;
+    engine::Ref<engine::Camera> listener_;
+    long listenerFrame_ = -1;
 };
 
 }  // namespace effects

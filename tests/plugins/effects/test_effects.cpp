@@ -10,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "plugins/camerafx/CameraShake.h"
 #include "plugins/effects/Effects.h"
@@ -84,7 +85,8 @@ TEST(Effects, EachKindShowsForItsTimeOnTheGameClockThenGoesBackToItsPool) {
         EXPECT_EQ(w.fx().activeCount(c.kind), 0);
         EXPECT_EQ(w.fx().pooledCount(c.kind), 1);
         EXPECT_EQ(w.Particles(), 0);
-        EXPECT_FALSE(w.fx().gameObject()->transform()->GetChild(0)->gameObject()->activeSelf());
+        for (auto* r : w.fx().gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) EXPECT_FALSE(r->enabled());
+        for (auto* l : w.fx().gameObject()->GetComponentsInChildren<engine::Light>()) EXPECT_EQ(l->intensity, 0.0f);
     }
 }
 
@@ -172,23 +174,26 @@ TEST(Effects, APlumeFollowsItsWreckUntilStoppedTimedOutOrTheWreckGoes) {
     EXPECT_TRUE(newest.alive());
 }
 
-TEST(Effects, AnExplosionShakesNearCamerasLightsUpAndItsDebrisLandsOnTheGround) {
+TEST(Effects, AnExplosionShakesTheCameraNearItLightsUpAndItsDebrisLandsOnTheGround) {
     World w;
     engine::GameObject* ground = w.e->CreateGameObject("Ground");
     ground->transform()->set_position({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->set_size({100, 1, 100});
-    engine::GameObject* nearRig = w.e->CreateGameObject("NearRig");
-    nearRig->transform()->set_position({0, 2, -10});
-    auto* nearShake = nearRig->AddComponent<plugins::CameraShake>();
-    engine::GameObject* farRig = w.e->CreateGameObject("FarRig");
-    farRig->transform()->set_position({0, 2, -200});
-    auto* farShake = farRig->AddComponent<plugins::CameraShake>();
+    // The shake sits on the rig that carries the main camera.
+    engine::GameObject* rig = w.e->CreateGameObject("Rig");
+    rig->transform()->set_position({0, 2, -10});
+    auto* shake = rig->AddComponent<plugins::CameraShake>();
+    engine::GameObject* eye = w.e->CreateGameObject("Main Camera", rig);
+    eye->tag = "MainCamera";
+    eye->AddComponent<engine::Camera>();
     w.e->Step(kFrame);
 
+    w.fx().Explosion({0, 1, 200});  // far off: heard faintly, not felt
+    EXPECT_FALSE(shake->shaking());
+    w.e->Step(kFrame);
     w.fx().Explosion({0, 1, 0});
-    EXPECT_TRUE(nearShake->shaking());
-    EXPECT_FALSE(farShake->shaking());
-    engine::GameObject* blast = w.fx().gameObject()->transform()->GetChild(0)->gameObject();
+    EXPECT_TRUE(shake->shaking());
+    engine::GameObject* blast = w.fx().gameObject()->transform()->GetChild(1)->gameObject();
     auto* light = blast->GetComponent<engine::Light>();
     ASSERT_NE(light, nullptr);
     EXPECT_GT(light->intensity, 1.0f);

@@ -23,6 +23,8 @@ namespace engine::gfx {
 namespace {
 
 constexpr int kMaxPointLights = 4;
+// A particle as the particle shader takes it: centre, size, colour, turn (radians).
+constexpr size_t kParticleFloats = 9;
 // Round shapes drawn at least this many pixels across get the finest (medium) detail.
 constexpr float kFineDetailPixels = 120.0f;
 constexpr float kMediumDetailPixels = 40.0f;
@@ -200,6 +202,7 @@ const char* kParticleVertex = R"(
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 aCentreSize;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAngle;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
@@ -211,7 +214,9 @@ void main() {
     vCorner = aCorner;
     vColor = aColor;
     vDistance = length(aCentreSize.xyz - uCameraPos);
-    vec3 world = aCentreSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * (aCentreSize.w * 0.5);
+    float c = cos(aAngle), s = sin(aAngle);
+    vec2 k = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
+    vec3 world = aCentreSize.xyz + (uRight * k.x + uUp * k.y) * (aCentreSize.w * 0.5);
     gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -224,8 +229,16 @@ uniform int uAdditive;
 layout(location = 0) out vec4 oColor;
 void main() {
     float r = length(vCorner);
-    // Glowing particles have a hot core; covering ones a soft, even puff.
-    float a = uAdditive != 0 ? smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r)) : smoothstep(1.0, 0.35, r);
+    // Glowing particles have a hot core; covering ones are soft, lumpy puffs (each turned its
+    // own way, so a column of smoke does not repeat one shape).
+    float a;
+    if (uAdditive != 0) {
+        a = smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r));
+    } else {
+        float ang = atan(vCorner.y, vCorner.x);
+        float lump = 1.0 + 0.14 * sin(ang * 3.0) + 0.09 * sin(ang * 5.0 + 1.7);
+        a = smoothstep(1.0, 0.3, r * lump);
+    }
     float v = FogVisibility(vDistance);
     if (uAdditive != 0) oColor = vec4(vColor.rgb * v, vColor.a * a);
     else oColor = vec4(mix(uFogColor, vColor.rgb, v), vColor.a * a);
@@ -331,10 +344,8 @@ bool SceneRenderer::Init(bool gles, std::string* error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    for (GLuint a : {1u, 2u}) {
+    for (GLuint a : {1u, 2u, 3u}) {
         glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                              reinterpret_cast<void*>(size_t(a - 1) * 4 * sizeof(float)));
         glVertexAttribDivisor(a, 1);
     }
     glBindVertexArray(0);
@@ -754,7 +765,9 @@ void SceneRenderer::UpdateParticles() {
                 const glm::vec3 d(unit(v.rng) * 2 - 1, unit(v.rng) * 2 - 1, unit(v.rng) * 2 - 1);
                 at += d * ps->shapeRadius * std::cbrt(unit(v.rng)) / std::max(glm::length(d), 1e-3f);
             }
-            v.particles.push_back({at, rotation * local * speed, 0.0f, size});
+            const float angle = 6.2831853f * unit(v.rng);
+            const float spin = (unit(v.rng) - 0.5f) * 1.2f;  // radians a second, either way
+            v.particles.push_back({at, rotation * local * speed, 0.0f, size, angle, spin});
         }
     }
     std::erase_if(visuals_, [&](auto& kv) { return kv.second.frame != frame_; });
@@ -767,7 +780,7 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     std::vector<float> glow;
     struct Puff {
         float depth;
-        std::array<float, 8> data;
+        std::array<float, kParticleFloats> data;
     };
     std::vector<Puff> cover;
     for (auto& [key, v] : visuals_) {
@@ -782,7 +795,9 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
                 ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
             const glm::vec4 c = ps->startColor * glm::mix(ps->colorOverLifetimeStart, ps->colorOverLifetimeEnd, t);
             if (c.a <= 0.0f || size <= 0.0f) continue;
-            const std::array<float, 8> d = {p.position.x, p.position.y, p.position.z, size, c.r, c.g, c.b, c.a};
+            const float angle = p.angle + p.spin * p.age;
+            const std::array<float, kParticleFloats> d = {p.position.x, p.position.y, p.position.z, size, c.r,
+                                                          c.g,          c.b,          c.a,          angle};
             if (additive)
                 glow.insert(glow.end(), d.begin(), d.end());
             else
@@ -792,11 +807,11 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     if (glow.empty() && cover.empty()) return;
     std::sort(cover.begin(), cover.end(), [](const Puff& a, const Puff& b) { return a.depth > b.depth; });
     std::vector<float> data;
-    data.reserve(cover.size() * 8 + glow.size());
+    data.reserve(cover.size() * kParticleFloats + glow.size());
     for (const Puff& p : cover) data.insert(data.end(), p.data.begin(), p.data.end());
     const size_t covering = cover.size();
     data.insert(data.end(), glow.begin(), glow.end());
-    const size_t count = data.size() / 8;
+    const size_t count = data.size() / kParticleFloats;
     stats_.particles += int(count);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
@@ -821,8 +836,10 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         for (GLuint a : {1u, 2u})
-            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
-                                  reinterpret_cast<void*>((first * 8 + size_t(a - 1) * 4) * sizeof(float)));
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                                  reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                              reinterpret_cast<void*>((first * kParticleFloats + 8) * sizeof(float)));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
         ++stats_.drawCalls;
     };

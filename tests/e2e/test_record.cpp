@@ -1,6 +1,8 @@
 // A session's input written by --record, played back headless, ends in the same state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Files.h"
 #include "tests/support/TempDir.h"
 #include "Run.h"
@@ -51,7 +53,13 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
                                      dir.file("played.json"), "--seconds", std::string(c.seconds)})
             played.push_back(a);
         played.insert(played.end(), c.args.begin(), c.args.end());
-        auto r = e2e::Ironfold(played);
+        // A sanitizer build's leak report of a drawing run holds what the GL driver keeps at exit
+        // (SDL unloads it first, so the report cannot be told apart), as for the windowed tests:
+        // a drawing run goes without the leak check; the headless runs keep it.
+        std::string command = e2e::Launch();
+        for (const std::string& a : played) command += " " + e2e::Quote(a);
+        const bool draws = std::find(played.begin(), played.end(), "--offscreen") != played.end();
+        auto r = e2e::Shell(draws ? "ASAN_OPTIONS=detect_leaks=0 " + command : command);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.find("nothing to click"), std::string::npos) << r.out;
         auto recording = engine::files::ReadAll(dir.file("rec.txt"));

@@ -43,6 +43,9 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool draws = std::find(c.played.begin(), c.played.end(), "--offscreen") != c.played.end();
+        // The cross-built game has no windowed runtime.
+        if (draws && !std::string(IRONFOLD_EMULATOR).empty()) continue;
         enginetest::TempDir dir;
         std::vector<std::string> played = c.played;
         if (*c.script) {
@@ -58,7 +61,6 @@ TEST(Record, AReplayOfARecordedSessionEndsInTheSameState) {
         // a drawing run goes without the leak check; the headless runs keep it.
         std::string command = e2e::Launch();
         for (const std::string& a : played) command += " " + e2e::Quote(a);
-        const bool draws = std::find(played.begin(), played.end(), "--offscreen") != played.end();
         auto r = e2e::Shell(draws ? "ASAN_OPTIONS=detect_leaks=0 " + command : command);
         ASSERT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(r.out.find("nothing to click"), std::string::npos) << r.out;

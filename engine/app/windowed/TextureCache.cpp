@@ -157,10 +157,13 @@ void TextureCache::Preload(const std::vector<std::pair<std::string, bool>>& imag
         std::vector<MipLevel> mips;
     };
     std::vector<Decoded> todo;
-    for (const auto& [path, repeat] : images)
+    for (const auto& image : images) {
+        const std::string& path = image.first;
+        const bool repeat = image.second;
         if (!textures_.count((repeat ? "r:" : "c:") + path) &&
             std::none_of(todo.begin(), todo.end(), [&](const Decoded& d) { return d.path == path && d.repeat == repeat; }))
             todo.push_back(Decoded{path, repeat, 0, 0, {}, {}});
+    }
     const platform::AssetSource& assets = resources_.assets();
     // Only whole, sound images are decoded here; anything else is left to Get, which says why.
     ParallelFor(todo.size(), 1, [&](size_t i) {

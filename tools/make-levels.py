@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the game's levels: assets/levels/index.json, one assets/levels/NN-name.json per level
-and a top-down preview docs/levels/NN-name.png of each, from the compact layouts below (road
-polylines, building rows, bridges, ramps, crate stacks, sky presets). Python 3 standard library
-only; the output is the same byte for byte on every run, so the committed files can be checked.
+"""Writes the game's levels: assets/levels/index.json, one assets/levels/NN-name.json per level,
+a top-down preview docs/levels/NN-name.png of each and the textures the levels use, from the
+compact layouts below (road polylines, building rows, bridges, ramps, crate stacks, hills, sky
+presets). Python 3 standard library only; the output is the same byte for byte on every run, so
+the committed files can be checked.
 
   tools/make-levels.py            write the files
   tools/make-levels.py --check    exit 1 when a committed file differs from what would be written
@@ -1390,8 +1391,10 @@ PAINTS = [[0.62, 0.58, 0.52], [0.52, 0.56, 0.62], [0.7, 0.5, 0.38], [0.45, 0.5, 
 # z-centre, width, depth), roads (polylines of x, z relative to the level's x), building rows
 # (x0, z0, x1, z1, count, depth, lowest, highest), bridges (x, z, heading, length, width,
 # height), ramps (x, z, heading, length, width, height), crate stacks (x, z, heading, columns,
-# rows, layers), and landmarks: the level's own pieces (prefab, x, z, heading, values), which the
-# building rows keep clear of. x values are relative to the level's base x (100 m per level).
+# rows, layers), hills (x, z, radius, height, flat top's radius: the game cuts a road through a
+# hill it crosses, and building rows keep off them), and landmarks: the level's own pieces
+# (prefab, x, z, heading, values), which the building rows keep clear of. x values are relative
+# to the level's base x (100 m per level).
 STONE = [0.66, 0.62, 0.55]
 RUST = [0.62, 0.28, 0.2]
 STEEL = [0.5, 0.53, 0.57]
@@ -1474,6 +1477,7 @@ LAYOUTS = [
          roads=[[(0, -8), (0, 34)], [(0, 86), (0, 128)]],
          rows=[(-22, 110, -22, 130, 2, 8, 3, 5)],
          bridges=[(0, 60, 0, 52, 10, 0.6)], ramps=[(0, 31, 0, 6, 10, 0.6), (0, 89, 180, 6, 10, 0.6)],
+         hills=[(-22, 50, 15, 5, 0), (22, 72, 15, 5, 0)],
          landmarks=gate(0, 124, 9, 5.5, [0.85, 0.3, 0.2], post=2.0),
          enemies=[robot(0, 100, [(0, 96), (0, 112)], hp=80, reach=35), car(0, 118, [(0, 118), (0, 92)], hp=120, reach=35)]),
     dict(slug="power-plant", ground=CONCRETE, sky="smog", area=(0, 42, 88, 96),
@@ -1507,6 +1511,7 @@ LAYOUTS = [
                     building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])],
          enemies=[robot(10, 20, [(10, 20), (30, 20)], hp=90, reach=40), robot(40, 40, [(40, 35), (40, 60)], hp=90, reach=40), robot(20, 82, [(30, 75), (10, 86)], hp=90, reach=40), flyer(30, 50, [(30, 40), (30, 70)], height=10, hp=70, reach=45)]),
     dict(slug="airfield", ground=GRASS, sky="noon", area=(0, 78, 100, 176),
+         hills=[(-34, 36, 14, 4, 0), (30, 78, 14, 4.5, 0)],
          roads=[[(0, -8), (0, 120), (40, 150)], [(0, 30), (18, 30)], [(0, 60), (-30, 60)]],
          rows=[(-40, 100, -40, 150, 3, 10, 4, 6)],
          crates=[(-20, 20, 0, 3, 2, 2), (25, 100, 0, 2, 2, 2)],
@@ -1532,6 +1537,7 @@ LAYOUTS = [
                     ("RotatingSign", 20, 60, 0, {"height": 5, "width": 3, "speed": 50})],
          enemies=[robot(0, 30, [(0, 26), (0, 45)], hp=110, reach=50), robot(30, 66, [(20, 60), (38, 70)], hp=110, reach=50), robot(36, 100, [(38, 80), (32, 115)], hp=110, reach=50), flyer(10, 90, [(10, 80), (20, 100)], height=14, hp=90, reach=50), flyer(46, 40, [(46, 30), (50, 50)], height=18, hp=90, reach=50)]),
     dict(slug="tunnel-run", ground=GRAVEL, sky="rain", area=(0, 94, 50, 208),
+         hills=[(-14, 100, 22, 7, 0), (14, 145, 22, 7, 0)],
          roads=[[(0, -8), (0, 196)]],
          rows=[(-18, 0, -18, 190, 8, 8, 4, 8), (18, 0, 18, 190, 8, 8, 4, 8)],
          landmarks=[("Tunnel", 0, 120, 0, {"length": 124, "width": 12, "height": 5.5})],
@@ -1540,12 +1546,13 @@ LAYOUTS = [
          roads=[[(0, -8), (20, 36), (-22, 40), (-22, 84), (0, 110)]],
          rows=[(30, 80, 30, 110, 2, 8, 3, 5)],
          crates=[(-14, 20, 0, 2, 2, 2)],
-         landmarks=[("Hill", 0, 70, 0, {"width": 30, "length": 24, "height": 3, "slope": 14}),
-                    ("RotatingSign", 8, 76, 0, {"height": 7, "width": 5, "speed": 25, "colour": WHITE}),
+         hills=[(0, 70, 26, 5, 9), (26, 8, 14, 4, 0)],
+         landmarks=[("RotatingSign", 8, 76, 0, {"height": 7, "width": 5, "speed": 25, "colour": WHITE}),
                     ("RotatingSign", 20, 40, 0, {"height": 5, "width": 4, "speed": 35, "colour": WHITE}),
                     ("RotatingSign", -8, 110, 0, {"height": 5, "width": 4, "speed": 45, "colour": WHITE})],
          enemies=[car(-22, 84, [(-22, 84), (-4, 104)], hp=160, reach=50), robot(14, 34, [(14, 30), (8, 37)], hp=110, reach=50), robot(-8, 64, [(-8, 64), (6, 64)], hp=110, reach=50), robot(-22, 60, [(-22, 50), (-22, 80)], hp=110, reach=50), flyer(0, 110, [(-10, 105), (10, 112)], height=10, hp=90, reach=50), flyer(22, 70, [(22, 60), (22, 90)], height=12, hp=90, reach=50)]),
     dict(slug="fortress-gate", ground=SAND, sky="sunset", area=(0, 72, 100, 164),
+         hills=[(-26, 20, 14, 4, 0), (26, 104, 12, 3.5, 0)],
          roads=[[(0, -8), (0, 150)], [(0, 70), (40, 70)], [(0, 100), (-40, 100)]],
          rows=[(-44, 10, -44, 140, 6, 6, 6, 9), (44, 90, 44, 140, 2, 6, 6, 9)],
          crates=[(14, 30, 0, 3, 2, 2), (-16, 60, 0, 3, 2, 3), (20, 120, 0, 2, 2, 2)],
@@ -1580,7 +1587,7 @@ def seg_distance(px, pz, ax, az, bx, bz):
 
 
 # Names of the landmark pieces in the scene (a building row's are Building1, Building2...).
-LANDMARK_NAMES = {"Building": "Landmark", "Wall": "Wall", "Tunnel": "Tunnel", "Hill": "Hill", "Fan": "Fan",
+LANDMARK_NAMES = {"Building": "Landmark", "Wall": "Wall", "Tunnel": "Tunnel", "Fan": "Fan",
                   "RotatingSign": "Sign", "ScrollingBillboard": "Billboard"}
 
 
@@ -1591,8 +1598,6 @@ def footprint(p):
         half = (v["width"] / 2, v["depth"] / 2)
     elif p["prefab"] == "Tunnel":
         half = (v["width"] / 2 + 1.5, v["length"] / 2)
-    elif p["prefab"] == "Hill":
-        half = (v["width"] / 2, v["length"] / 2 + v["slope"])
     elif p["prefab"] in ("Fan", "RotatingSign"):
         half = (0.5, 0.5)
     elif p["prefab"] == "ScrollingBillboard":
@@ -1617,14 +1622,38 @@ class Rng:
 def build_level(index, story, layout):
     base = 100 * index
     rng = Rng(index * 7919 + 17)
-    level = dict(story)
+    level = json.loads(json.dumps(story))  # its own copy: heights are filled in below
     ax, az, aw, ad = layout["area"]
     level["terrain"] = {"centre": [num(base + ax), num(az)], "size": [num(aw), num(ad)], "colour": layout["ground"]}
+    hills = []
+    for x, z, radius, height, top in layout.get("hills", []):
+        hill = {"centre": [num(base + x), num(z)], "radius": num(radius), "height": num(height)}
+        if top:
+            hill["top"] = num(top)
+        assert height * math.pi / (2 * (radius - top)) <= 0.6, "%s: the hill at %s is too steep to walk" % (layout["slug"], (x, z))
+        hills.append(hill)
+    if hills:
+        level["terrain"]["hills"] = hills
     roads = []
     for line in layout.get("roads", []):
         roads.append({"points": [[num(base + x), num(z)] for x, z in line], "width": 8})
     level["roads"] = roads
     level["sky"] = SKIES[layout["sky"]]
+
+    def ground(x, z):
+        return terrain_height(level, x, z)
+
+    # Whatever stands on the ground stands on the hills: the finish points, the items.
+    for o in level.get("objectives", []):
+        fp = o.get("finishPoint")
+        if fp:
+            fp["position"][1] = num(ground(fp["position"][0], fp["position"][2]) + fp["size"][1] / 2)
+    for item in level.get("items", []):
+        item["position"][1] = num(ground(item["position"][0], item["position"][2]))
+    for key in ("spawn", "testDrive"):
+        if key in level:
+            at = level[key]["position"]
+            assert ground(at[0], at[2]) == 0, "%s: the %s is on a hill" % (layout["slug"], key)
 
     # What buildings keep clear of: the roads, the spawn, the finish points and the landmarks.
     keep_clear = []
@@ -1643,7 +1672,9 @@ def build_level(index, story, layout):
             keep_clear.append(("box", [fp["position"][0], fp["position"][2]], [fp["size"][0] / 2, fp["size"][2] / 2], 2.0))
     landmarks = []
     for prefab, x, z, heading, values in layout.get("landmarks", []):
-        landmarks.append({"prefab": prefab, "name": "", "position": [num(base + x), 0, num(z)], "heading": num(heading),
+        # Masts (fans, signs) stand on the slope where they are; blocks stand on flat ground only.
+        y = num(ground(base + x, z)) if prefab in ("Fan", "RotatingSign") else 0
+        landmarks.append({"prefab": prefab, "name": "", "position": [num(base + x), y, num(z)], "heading": num(heading),
                           "values": {k: (num(v) if isinstance(v, (int, float)) and not isinstance(v, bool) else v)
                                      for k, v in values.items()}})
         half = footprint(landmarks[-1])
@@ -1651,6 +1682,9 @@ def build_level(index, story, layout):
             keep_clear.append(("box", [base + x, z], half, 1.0))
 
     def clear(x, z, half_x, half_z):
+        # Off the hills whichever way the block is turned.
+        if not flat_under(level, x, z, max(half_x, half_z), max(half_x, half_z)):
+            return False
         for kind, a, b, margin in keep_clear:
             if kind == "segment":
                 if seg_distance(x, z, a[0], a[1], b[0], b[1]) < margin + math.hypot(half_x, half_z):
@@ -1716,9 +1750,9 @@ def build_level(index, story, layout):
             values["AttackRange"] = num(min(values["AttackRange"], max(20, nearest - 5)))
             assert values["AttackRange"] < nearest, "%s: %s at %s reaches the spawn" % (layout["slug"], prefab, (x, z))
         if prefab != "Target":
-            values["route"] = [[num(base + px), num(ground_height(layout, px, pz)), num(pz)] for px, pz in route]
+            values["route"] = [[num(base + px), num(ground(base + px, pz)), num(pz)] for px, pz in route]
         foes.append({"prefab": prefab, "name": "%s%d" % (NAMES[prefab], counted[prefab]),
-                     "position": [num(base + x), num(ground_height(layout, x, z)), num(z)],
+                     "position": [num(base + x), num(ground(base + x, z)), num(z)],
                      "heading": 180 if prefab == "Target" else 0, "values": values})
     kills = [{"instruction": LEVEL_ORDERS.get((layout["slug"], f["prefab"]), ORDERS[f["prefab"]])} for f in foes]
     if layout["slug"] == "training-yard":
@@ -1727,15 +1761,75 @@ def build_level(index, story, layout):
     tasks = [o for o in level["objectives"] if "finishPoint" not in o]
     level["objectives"] = tasks + kills + places
     level["placements"] = landmarks + placements + foes
+    check_footing(level, layout["slug"])
     return level
 
 
-def ground_height(layout, x, z):
-    """Height of the walking surface at x, z (level-relative): a hill's plateau or the ground."""
-    for prefab, hx, hz, heading, v in layout.get("landmarks", []):
-        if prefab == "Hill" and abs(x - hx) <= v["width"] / 2 and abs(z - hz) <= v["length"] / 2:
-            return v["height"]
-    return 0
+# The ground's shape, as the game builds it (game/actors/Terrain.cpp): round hills, each falling
+# as half a cosine from its flat top to its foot, the tallest one standing where they overlap,
+# cut back down in a smooth-sided cutting wherever a road crosses them.
+SHOULDER = 2.0  # flat ground kept past a road's edge
+BANK = 8.0      # over which a cut hill rises back to its own height
+
+
+def smoothstep(lo, hi, x):
+    t = min(1.0, max(0.0, (x - lo) / (hi - lo)))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def terrain_height(level, x, z):
+    h = 0.0
+    for hill in level["terrain"].get("hills", []):
+        d = math.hypot(x - hill["centre"][0], z - hill["centre"][1])
+        if d >= hill["radius"]:
+            continue
+        top = hill.get("top", 0)
+        t = max(0.0, d - top) / (hill["radius"] - top)
+        h = max(h, hill["height"] * 0.5 * (1.0 + math.cos(math.pi * t)))
+    if h <= 0.0:
+        return 0.0
+    for road in level["roads"]:
+        flat = road["width"] / 2 + SHOULDER
+        pts = road["points"]
+        for a, b in zip(pts, pts[1:]):
+            d = seg_distance(x, z, a[0], a[1], b[0], b[1])
+            if d < flat + BANK:
+                h *= smoothstep(flat, flat + BANK, d)
+                if h <= 0.0:
+                    return 0.0
+    return h
+
+
+def flat_under(level, x, z, half_x, half_z):
+    """Whether the ground is flat under a rectangle (sampled every half metre and at its edges)."""
+    if not level["terrain"].get("hills"):
+        return True
+    nx, nz = int(math.ceil(half_x * 4)) + 1, int(math.ceil(half_z * 4)) + 1
+    for i in range(nx + 1):
+        for k in range(nz + 1):
+            if terrain_height(level, x - half_x + 2 * half_x * i / nx, z - half_z + 2 * half_z * k / nz) > 0:
+                return False
+    return True
+
+
+def check_footing(level, slug):
+    """Blocks, crates, ramps and bridges stand on flat ground: on a slope they would float or sink."""
+    for p in level["placements"]:
+        v = p["values"]
+        if p["prefab"] in ("Building", "Wall"):
+            half = footprint(p)
+        elif p["prefab"] == "CrateStack":
+            half = (v["columns"] * 0.6, v["rows"] * 0.6)
+        elif p["prefab"] in ("Ramp", "Bridge"):
+            half = (v["width"] / 2, v["length"] / 2)
+        else:
+            continue
+        if p["prefab"] not in ("Building", "Wall"):
+            if p["heading"] % 90:
+                half = (math.hypot(*half),) * 2  # turned by any angle: the square round its circle
+            elif p["heading"] % 180:
+                half = (half[1], half[0])
+        assert flat_under(level, p["position"][0], p["position"][2], *half), "%s: %s stands on a hill" % (slug, p["name"])
 
 
 # ---------------------------------------------------------------- previews
@@ -1781,6 +1875,8 @@ def preview(level, size=256):
                     pixels[(py * size + px) * 3:(py * size + px) * 3 + 3] = rgb
 
     fill_rect(cx, cz, 0, w, d, t["colour"])
+    if t.get("hills"):
+        shade_hills(level, pixels, size, scale, to_px)
     for road in level["roads"]:
         pts = road["points"]
         for (x0, z0), (x1, z1) in zip(pts, pts[1:]):
@@ -1788,10 +1884,9 @@ def preview(level, size=256):
             heading = math.degrees(math.atan2(x1 - x0, z1 - z0))
             fill_rect((x0 + x1) / 2, (z0 + z1) / 2, heading, road["width"], length + road["width"], [0.16, 0.16, 0.18])
     colours = {"Bridge": [0.55, 0.4, 0.28], "Ramp": [0.8, 0.7, 0.2], "CrateStack": [0.85, 0.55, 0.2],
-               "Tunnel": [0.42, 0.42, 0.44], "Hill": [0.3, 0.45, 0.24], "Fan": [0.92, 0.92, 0.9],
+               "Tunnel": [0.42, 0.42, 0.44], "Fan": [0.92, 0.92, 0.9],
                "RotatingSign": [0.95, 0.35, 0.15], "ScrollingBillboard": [0.98, 0.77, 0.16]}
-    # Hills first: what stands on them is drawn over them.
-    for p in sorted(level["placements"], key=lambda p: p["prefab"] != "Hill"):
+    for p in level["placements"]:
         v = p["values"]
         x, _, z = p["position"]
         if p["prefab"] in ("Building", "Wall"):
@@ -1802,8 +1897,6 @@ def preview(level, size=256):
             fill_rect(x, z, p["heading"], v["columns"] * 1.2, v["rows"] * 1.2, colours["CrateStack"])
         elif p["prefab"] == "Tunnel":
             fill_rect(x, z, p["heading"], v["width"] + 3, v["length"], colours["Tunnel"])
-        elif p["prefab"] == "Hill":
-            fill_rect(x, z, p["heading"], v["width"], v["length"] + 2 * v["slope"], colours["Hill"])
         elif p["prefab"] in colours:
             fill_rect(x, z, 0, 2.5, 2.5, v.get("colour", colours[p["prefab"]]))
     for o in level.get("objectives", []):
@@ -1813,6 +1906,37 @@ def preview(level, size=256):
     sp = level["spawn"]["position"]
     fill_rect(sp[0], sp[2], 0, 3, 3, [0.2, 0.4, 1.0])
     return png(size, size, pixels)
+
+
+def shade_hills(level, pixels, size, scale, to_px):
+    """Hills lit from the north-west as the map's reader expects, lighter as they rise, with a
+    darker line every two metres of height."""
+    t = level["terrain"]
+    cx, cz = t["centre"]
+    w, d = t["size"]
+    light = (-0.5, 0.7, 0.5)  # towards the light: west, up, north
+    norm = math.sqrt(sum(c * c for c in light))
+    light = tuple(c / norm for c in light)
+    px0, pz0 = to_px(cx - w / 2, cz + d / 2)
+    px1, pz1 = to_px(cx + w / 2, cz - d / 2)
+    step = 0.5
+    for py in range(max(0, int(pz0)), min(size, int(pz1) + 1)):
+        for px in range(max(0, int(px0)), min(size, int(px1) + 1)):
+            x = cx + (px + 0.5 - size / 2) / scale
+            z = cz - (py + 0.5 - size / 2) / scale
+            h = terrain_height(level, x, z)
+            if h <= 0:
+                continue
+            gx = (terrain_height(level, x + step, z) - terrain_height(level, x - step, z)) / (2 * step)
+            gz = (terrain_height(level, x, z + step) - terrain_height(level, x, z - step)) / (2 * step)
+            n = (-gx, 1.0, -gz)
+            lit = sum(a * b for a, b in zip(n, light)) / math.sqrt(sum(c * c for c in n))
+            f = (0.55 + 0.6 * lit) * (1.0 + 0.03 * h)
+            if int(h / 2) != int(terrain_height(level, x + 1 / scale, z) / 2) or \
+                    int(h / 2) != int(terrain_height(level, x, z - 1 / scale) / 2):
+                f *= 0.8
+            i = (py * size + px) * 3
+            pixels[i:i + 3] = bytes(int(min(1.0, max(0.0, c * f)) * 255) for c in t["colour"])
 
 
 def billboard(width=256, height=128):
@@ -1830,6 +1954,32 @@ def billboard(width=256, height=128):
     return png(width, height, pixels)
 
 
+def ground_texture(size=128):
+    """The ground's grain, grey, multiplied by each level's ground colour: soft blotches of two
+    sizes and fine grit, repeating without a seam (the noise's lattice wraps round)."""
+    rng = Rng(4242)
+
+    def lattice(cells):
+        return [[rng.next() for _ in range(cells)] for _ in range(cells)]
+
+    def noise(grid, cells, x, y):
+        fx, fy = x * cells / size, y * cells / size
+        i, k = int(fx), int(fy)
+        u, v = fx - i, fy - k
+        u, v = u * u * (3 - 2 * u), v * v * (3 - 2 * v)
+        a, b = grid[k % cells][i % cells], grid[k % cells][(i + 1) % cells]
+        c, d = grid[(k + 1) % cells][i % cells], grid[(k + 1) % cells][(i + 1) % cells]
+        return (a * (1 - u) + b * u) * (1 - v) + (c * (1 - u) + d * u) * v
+
+    coarse, fine = lattice(4), lattice(16)
+    pixels = bytearray(size * size * 3)
+    for y in range(size):
+        for x in range(size):
+            g = 0.7 + 0.15 * noise(coarse, 4, x, y) + 0.1 * noise(fine, 16, x, y) + 0.06 * rng.next()
+            pixels[(y * size + x) * 3:(y * size + x) * 3 + 3] = bytes([int(min(1.0, g) * 255)] * 3)
+    return png(size, size, pixels)
+
+
 def outputs():
     files = {}
     names = []
@@ -1842,6 +1992,7 @@ def outputs():
     index = {"comment": "Written by tools/make-levels.py; edit the layouts there.",
              "gameOverReasons": REASONS, "levels": names}
     files[os.path.join(ROOT, "assets", "Resources", "Textures", "Billboard.png")] = billboard()
+    files[os.path.join(ROOT, "assets", "Resources", "Textures", "Ground.png")] = ground_texture()
     files[os.path.join(LEVELS, "index.json")] = (json.dumps(index, indent=1) + "\n").encode()
     return files
 

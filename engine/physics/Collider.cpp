@@ -63,11 +63,25 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& world) const {
 }
 
 bool Collider::ContainsPoint(const glm::vec3& world) const {
-    return glm::length(ClosestPoint(world) - world) < 1e-5f;
+    glm::vec3 pos;
+    glm::quat rot;
+    ShapePose(pos, rot);
+    return LocalContains(glm::inverse(rot) * (world - pos), transform()->lossyScale());
 }
 
 bool Collider::OverlapsSphere(const glm::vec3& c, float r) const {
-    glm::vec3 d = ClosestPoint(c) - c;
+    glm::vec3 pos;
+    glm::quat rot;
+    ShapePose(pos, rot);
+    return LocalOverlapsSphere(glm::inverse(rot) * (c - pos), r, transform()->lossyScale());
+}
+
+bool Collider::LocalContains(const glm::vec3& p, const glm::vec3& scale) const {
+    return glm::length(LocalClosestPoint(p, scale) - p) < 1e-5f;
+}
+
+bool Collider::LocalOverlapsSphere(const glm::vec3& p, float r, const glm::vec3& scale) const {
+    const glm::vec3 d = LocalClosestPoint(p, scale) - p;
     return glm::dot(d, d) <= r * r;
 }
 
@@ -99,7 +113,7 @@ void Collider::AppendTriangles(std::vector<glm::vec3>& vertices, std::vector<int
         glm::vec3 a = v[static_cast<size_t>(idx[i])], b = v[static_cast<size_t>(idx[i + 1])],
                   c = v[static_cast<size_t>(idx[i + 2])];
         glm::vec3 n = glm::cross(b - a, c - a);
-        bool flip = glm::dot(n, (a + b + c) / 3.0f) < 0.0f;
+        bool flip = !WindsOwnTriangles() && glm::dot(n, (a + b + c) / 3.0f) < 0.0f;
         indices.push_back(base + idx[i]);
         indices.push_back(base + (flip ? idx[i + 2] : idx[i + 1]));
         indices.push_back(base + (flip ? idx[i + 1] : idx[i + 2]));

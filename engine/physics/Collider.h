@@ -66,6 +66,12 @@ protected:
     virtual glm::vec3 LocalClosestPoint(const glm::vec3& p, const glm::vec3& scale) const = 0;
     virtual void LocalExtents(const glm::vec3& scale, glm::vec3& halfExtents) const = 0;
     virtual void LocalTriangles(const glm::vec3& scale, std::vector<glm::vec3>& v, std::vector<int>& i) const = 0;
+    // Inside and overlap tests in the local frame; by default from LocalClosestPoint. A shape
+    // with a cheaper exact test (a heightfield) gives its own.
+    virtual bool LocalContains(const glm::vec3& p, const glm::vec3& scale) const;
+    virtual bool LocalOverlapsSphere(const glm::vec3& p, float radius, const glm::vec3& scale) const;
+    // True when LocalTriangles already faces every triangle outwards (a shape that is not convex).
+    virtual bool WindsOwnTriangles() const { return false; }
 
 private:
     friend class Physics;

@@ -161,4 +161,28 @@ Mesh Mesh::Create(MeshShape shape, glm::vec3 size, int segments) {
     return std::move(b.m);
 }
 
+void Mesh::AppendHeightGrid(const HeightGrid& grid, glm::vec3 centre, float uvMetres) {
+    if (!grid.valid()) return;
+    const float repeat = uvMetres > 0.0f ? uvMetres : 1.0f;
+    const uint32_t first = static_cast<uint32_t>(vertices.size());
+    for (int k = 0; k < grid.rows; ++k)
+        for (int i = 0; i < grid.columns; ++i) {
+            const glm::vec3 p = centre + grid.Point(i, k);
+            if (vertices.empty()) boundsMin = boundsMax = p;
+            boundsMin = glm::min(boundsMin, p);
+            boundsMax = glm::max(boundsMax, p);
+            vertices.push_back(p);
+            normals.push_back(grid.Normal(i, k));
+            uv.push_back(glm::vec2(p.x, p.z) / repeat);
+        }
+    const uint32_t columns = static_cast<uint32_t>(grid.columns);
+    auto at = [&](int i, int k) { return first + static_cast<uint32_t>(k) * columns + static_cast<uint32_t>(i); };
+    // The grid's own split of each cell; wound so cross(b - a, c - a) points down, into the ground.
+    for (int k = 0; k + 1 < grid.rows; ++k)
+        for (int i = 0; i + 1 < grid.columns; ++i) {
+            indices.insert(indices.end(), {at(i, k), at(i + 1, k), at(i, k + 1)});
+            indices.insert(indices.end(), {at(i + 1, k), at(i + 1, k + 1), at(i, k + 1)});
+        }
+}
+
 }  // namespace engine

@@ -12,6 +12,8 @@
 #include <glm/glm.hpp>
 #include <vector>
 
+#include "engine/math/HeightGrid.h"
+
 namespace engine {
 
 enum class MeshShape { None, Box, Sphere, Capsule, Cylinder, Plane };
@@ -27,6 +29,9 @@ struct Mesh {
     size_t triangleCount() const { return indices.size() / 3; }
     // `segments` around the Y axis for the round shapes (at least 3).
     static Mesh Create(MeshShape shape, glm::vec3 size, int segments = 24);
+    // Adds the surface of a height grid whose centre is at `centre`, with smooth normals and
+    // texture coordinates repeating every `uvMetres` metres of x and z; the bounds grow with it.
+    void AppendHeightGrid(const HeightGrid& grid, glm::vec3 centre, float uvMetres);
 };
 
 }  // namespace engine

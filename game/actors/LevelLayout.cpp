@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/HeightfieldCollider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "game/actors/EnemyPrefabs.h"
@@ -15,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderWorld.h"
 #include "game/actors/RotateSkyBox.h"
+#include "game/actors/Terrain.h"
 
 namespace game::layout {
 
@@ -71,16 +73,56 @@ GameObject* Slab(engine::Engine& e, const std::string& name, GameObject* parent,
     return g;
 }
 
+// The ground as drawn: one mesh, a quad for each flat patch and the sampled surface of each
+// hilly one, with a ground texture repeating every few metres.
+std::shared_ptr<engine::Mesh> GroundMesh(const std::vector<terrain::Patch>& patches) {
+    constexpr float kTextureMetres = 4.0f;
+    auto mesh = std::make_shared<engine::Mesh>();
+    for (const terrain::Patch& p : patches) {
+        if (!p.flat) {
+            mesh->AppendHeightGrid(p.grid, vec3(p.centre.x, 0.0f, p.centre.y), kTextureMetres);
+            continue;
+        }
+        // One quad, wound as the grids are: cross(b - a, c - a) points down, into the ground.
+        const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
+        const vec2 half = p.size * 0.5f;
+        for (vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1)}) {
+            const vec3 v(p.centre.x + corner.x * half.x, 0.0f, p.centre.y + corner.y * half.y);
+            if (mesh->vertices.empty()) mesh->boundsMin = mesh->boundsMax = v;
+            mesh->boundsMin = glm::min(mesh->boundsMin, v);
+            mesh->boundsMax = glm::max(mesh->boundsMax, v);
+            mesh->vertices.push_back(v);
+            mesh->normals.push_back(vec3(0, 1, 0));
+            mesh->uv.push_back(vec2(v.x, v.z) / kTextureMetres);
+        }
+        mesh->indices.insert(mesh->indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+    }
+    return mesh;
+}
+
 void BuildGround(engine::Engine& e, GameObject* parent, const Level& level, prefabs::Palette& palette) {
     const Ground g = GroundOf(level);
     const vec4 colour(level.terrain.colour, 1.0f);
-    GameObject* ground = Slab(e, "Ground", parent, vec3(g.centre.x, -0.5f, g.centre.y), vec3(g.size.x, 1.0f, g.size.y),
-                              palette.Get("Ground", colour));
-    ground->GetComponent<engine::MeshRenderer>()->castShadows = false;
+    const std::vector<terrain::Patch> patches = terrain::Patches(level, g.centre, g.size);
+    GameObject* ground = e.CreateGameObject("Ground", parent);
+    auto* filter = ground->AddComponent<engine::MeshFilter>();
+    filter->sharedMesh = GroundMesh(patches);
+    auto paint = palette.Get("Ground", colour);
+    paint->mainTexture = "Textures/Ground";
+    auto* renderer = ground->AddComponent<engine::MeshRenderer>();
+    renderer->set_sharedMaterial(paint);
+    renderer->castShadows = false;
     for (const Solid& tile : GroundTiles(g)) {
         GameObject* t = e.CreateGameObject("GroundTile", ground);
         t->transform()->set_position(tile.centre);
         t->AddComponent<engine::BoxCollider>()->set_size(tile.size);
+    }
+    // The hills stand on the flat tiles.
+    for (const terrain::Patch& p : patches) {
+        if (p.flat) continue;
+        GameObject* hill = e.CreateGameObject("HillTile", ground);
+        hill->transform()->set_position(vec3(p.centre.x, 0.0f, p.centre.y));
+        hill->AddComponent<engine::HeightfieldCollider>()->set_grid(p.grid);
     }
     // The land beyond the edge, a little lower and darker, so the level does not end in the sky.
     Slab(e, "Surroundings", parent, vec3(g.centre.x, -0.56f, g.centre.y),
@@ -169,6 +211,15 @@ std::vector<Solid> Solids(const Level& level) {
 engine::NavMeshSources NavSources(const Level& level) {
     engine::NavMeshSources sources;
     for (const Solid& s : Solids(level)) sources.AddBox(s.centre, s.size, s.rotation);
+    const Ground g = GroundOf(level);
+    for (const terrain::Patch& p : terrain::Patches(level, g.centre, g.size)) {
+        if (p.flat) continue;
+        std::vector<vec3> v;
+        std::vector<int> idx;
+        p.grid.Triangles(v, idx);
+        for (vec3& point : v) point += vec3(p.centre.x, 0.0f, p.centre.y);
+        sources.AddTriangles(v, idx);
+    }
     return sources;
 }
 

@@ -234,27 +234,6 @@ std::vector<Part> TunnelShape(const Reader& r) {
     return parts;
 }
 
-// A flat-topped hill along z: a plateau `width` by `length`, `height` high, with a slope of
-// `slope` metres run at each end and steep sides.
-std::vector<Part> HillShape(const Reader& r) {
-    r.AllowOnly({"width", "length", "height", "slope", "colour"});
-    const float width = Size(r, "width", 30.0f), length = Size(r, "length", 30.0f),
-                height = Size(r, "height", 3.0f, 60.0f), run = Size(r, "slope", 12.0f);
-    const vec4 colour = ReadColour(r, "colour", {0.3f, 0.45f, 0.24f, 1.0f});
-    std::vector<Part> parts{{"Top", {0.0f, height * 0.5f, 0.0f}, {width, height, length}, vec3(0.0f), "Hill", colour, true}};
-    const float slope = std::hypot(run, height), pitch = glm::degrees(std::atan2(height, run));
-    for (float side : {-1.0f, 1.0f}) {
-        // A slab lying on the slope, its top face the walking surface; its lower edge meets the
-        // ground and its upper edge the plateau.
-        constexpr float kThick = 0.6f;
-        const vec3 down(0.0f, -std::cos(glm::radians(pitch)), -side * std::sin(glm::radians(pitch)));
-        const vec3 mid(0.0f, height * 0.5f, side * (length * 0.5f + run * 0.5f));
-        parts.push_back({"Slope", mid + down * (kThick * 0.5f), {width, kThick, slope}, {side * pitch, 0.0f, 0.0f},
-                         "Hill", Shade(colour, 0.92f), true});
-    }
-    return parts;
-}
-
 // ---------------------------------------------------------------- decorations that move
 
 // A wind fan on a mast: the rotor on a child of its own, spun by LombFans about its forward.
@@ -360,7 +339,6 @@ void RegisterScenery() {
     RegisterShape("CrateStack", CrateStackShape);
     RegisterShape("Wall", WallShape);
     RegisterShape("Tunnel", TunnelShape);
-    RegisterShape("Hill", HillShape);
     Register("Fan", MakeFan, [](const LevelCatalogue::PrefabPlacement& at, const Reader& v) {
         return MastSolids(at, v, 0.5f);
     });

@@ -62,7 +62,8 @@ using SolidsOf = std::function<std::vector<Solid>(const LevelCatalogue::PrefabPl
 void Register(const std::string& name, Factory factory, SolidsOf solids = {});
 bool IsRegistered(const std::string& name);
 // The scenery prefabs: "Building", "Road", "Ramp", "Bridge", "CrateStack", "Wall", "Tunnel",
-// "Hill", "Fan", "RotatingSign", "ScrollingBillboard". Idempotent.
+// "Fan", "RotatingSign", "ScrollingBillboard" (hills are the ground's own: game/actors/Terrain.h).
+// Idempotent.
 void RegisterScenery();
 
 // Builds one placement under `parent`; nullptr (and one log line) when it cannot.

@@ -291,9 +291,10 @@ GamePlayControls BuildHud(engine::Engine& e, GameObject* canvas, Kiv_GameControl
     GameObject* hud = Widget(e, "HUD", canvas);
     hud->GetComponent<engine::RectTransform>()->Stretch();
 
-    // Over the map, its width.
-    c.Game_Elements.CurrentLevelTxt =
-        Label(e, "CurrentLevelTxt", hud, "1/15", 48, Anchor::TopLeft, {40.0f, -30.0f}, {260.0f, 70.0f});
+    // Over the map, on a dark plate like the timer's: white letters alone vanish into a light sky.
+    GameObject* levelPlate =
+        Panel(e, "CurrentLevelPlate", hud, Anchor::TopLeft, {40.0f, -24.0f}, {170.0f, 62.0f}, kPanelColour)->gameObject();
+    c.Game_Elements.CurrentLevelTxt = Label(e, "CurrentLevelTxt", levelPlate, "1/15", 48, Anchor::Stretch, {}, {});
 
     GameObject* timer =
         Panel(e, "Timer", hud, Anchor::Top, {0.0f, -30.0f}, {300.0f, 90.0f}, kPanelColour)->gameObject();

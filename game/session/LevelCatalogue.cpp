@@ -73,11 +73,21 @@ glm::vec3 ReadColour(const Reader& r, const char* key, glm::vec3 fallback) {
 void ReadLayout(const Reader& r, LevelCatalogue::Level& level, const std::string& source) {
     if (r.Has("terrain")) {
         Reader t = r.Object("terrain");
-        t.AllowOnly({"centre", "size", "colour"});
+        t.AllowOnly({"centre", "size", "colour", "hills"});
         level.terrain.centre = ReadVec2(t.At("centre"), t.Path("centre"));
         level.terrain.size = ReadVec2(t.At("size"), t.Path("size"));
         if (level.terrain.size.x <= 0.0f || level.terrain.size.y <= 0.0f) t.Fail("size", "must be above zero");
         level.terrain.colour = ReadColour(t, "colour", level.terrain.colour);
+        t.EachObject("hills", [&](const Reader& h) {
+            h.AllowOnly({"centre", "radius", "height", "top"});
+            LevelCatalogue::Hill hill;
+            hill.centre = ReadVec2(h.At("centre"), h.Path("centre"));
+            hill.radius = static_cast<float>(h.Number("radius", hill.radius, 1.0, 1000.0));
+            hill.height = static_cast<float>(h.Number("height", hill.height, 0.0, 200.0));
+            hill.top = static_cast<float>(h.Number("top", hill.top, 0.0, 1000.0));
+            if (hill.top >= hill.radius) h.Fail("top", "must be less than the radius");
+            level.terrain.hills.push_back(hill);
+        });
     }
     r.EachObject("roads", [&](const Reader& o) {
         o.AllowOnly({"points", "width"});

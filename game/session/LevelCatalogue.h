@@ -28,7 +28,8 @@
 //                                     "finishPoint": { "position": [x, y, z], "size": [x, y, z] } } ],
 //                   "items": [ { "name": TEXT, "position": [x, y, z], "heading": DEGREES } ],
 //                   "tutorial": [ TEXT, ... ],
-//                   "terrain": { "centre": [x, z], "size": [x, z], "colour": [r, g, b] },
+//                   "terrain": { "centre": [x, z], "size": [x, z], "colour": [r, g, b],
+//                                "hills": [ { "centre": [x, z], "radius": M, "height": M, "top": M } ] },
 //                   "roads": [ { "points": [[x, z], ...], "width": M } ],
 //                   "sky": { "colour": [r, g, b], "horizon": [r, g, b], "clouds": 0..1, "stars": 0..1,
 //                            "ambient": [r, g, b], "lightColour": [r, g, b],
@@ -87,11 +88,20 @@ public:
         std::string instruction;
         std::optional<Box> finishPoint;
     };
-    // The ground the level is played on, a rectangle in x, z.
+    // A round hill: `height` over its centre, falling smoothly to the ground at `radius`; a
+    // flat top of radius `top` (zero: a rounded summit).
+    struct Hill {
+        glm::vec2 centre{0.0f};
+        float radius = 20.0f;
+        float height = 4.0f;
+        float top = 0.0f;
+    };
+    // The ground the level is played on, a rectangle in x, z, with its hills.
     struct Terrain {
         glm::vec2 centre{0.0f};
         glm::vec2 size{0.0f};  // zero: the level has no ground of its own
         glm::vec3 colour{0.25f, 0.26f, 0.28f};
+        std::vector<Hill> hills;
         bool Contains(const glm::vec3& p) const {
             return size.x > 0.0f && std::abs(p.x - centre.x) <= size.x * 0.5f &&
                    std::abs(p.z - centre.y) <= size.y * 0.5f;

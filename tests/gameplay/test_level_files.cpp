@@ -7,6 +7,7 @@
 #include "game/actors/EnemyPrefabs.h"
 #include "game/actors/LevelLayout.h"
 #include "game/actors/ScenePrefabs.h"
+#include "game/actors/Terrain.h"
 
 #include <set>
 #include <tuple>
@@ -279,8 +280,12 @@ TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
                 for (const auto& point : p.values["route"]) {
                     const glm::vec3 at(point[0].get<float>(), point[1].get<float>(), point[2].get<float>());
                     // A flying car's route is in the air: its ground point must be on the mesh.
-                    EXPECT_TRUE(onMesh(p.prefab == "FlyingCar" ? glm::vec3(at.x, 0, at.z) : at, 1.5f))
+                    const float ground = game::terrain::HeightAt(level, {at.x, at.z});
+                    EXPECT_TRUE(onMesh(p.prefab == "FlyingCar" ? glm::vec3(at.x, ground, at.z) : at, 1.5f))
                         << "route point " << point.dump();
+                    if (p.prefab != "FlyingCar") {
+                        EXPECT_NEAR(at.y, ground, 0.02f) << "route point " << point.dump() << " is off the ground";
+                    }
                 }
             if (p.prefab != "Building") continue;
             for (const auto& road : level.roads)

@@ -196,11 +196,12 @@ void Build(engine::Engine& e, GameObject* parent, const Level& level) {
     for (const auto& p : level.placements) prefabs::Build(e, parent, p, &palette);
 }
 
-std::vector<Solid> Solids(const Level& level) {
+namespace {
+
+// The static boxes that stand on the ground: the edge and the placements' solids.
+std::vector<Solid> StandingSolids(const Level& level, const Ground& g) {
     prefabs::RegisterScenery();
-    const Ground g = GroundOf(level);
-    std::vector<Solid> solids = GroundTiles(g);
-    for (const Solid& s : EdgeWalls(g, kEdgeWall)) solids.push_back(s);
+    std::vector<Solid> solids = EdgeWalls(g, kEdgeWall);
     for (const auto& p : level.placements) {
         std::vector<Solid> own = prefabs::Solids(p);
         solids.insert(solids.end(), own.begin(), own.end());
@@ -208,15 +209,31 @@ std::vector<Solid> Solids(const Level& level) {
     return solids;
 }
 
+}  // namespace
+
+std::vector<Solid> Solids(const Level& level) {
+    const Ground g = GroundOf(level);
+    std::vector<Solid> solids = GroundTiles(g);
+    for (const Solid& s : StandingSolids(level, g)) solids.push_back(s);
+    return solids;
+}
+
 engine::NavMeshSources NavSources(const Level& level) {
     engine::NavMeshSources sources;
-    for (const Solid& s : Solids(level)) sources.AddBox(s.centre, s.size, s.rotation);
     const Ground g = GroundOf(level);
+    for (const Solid& s : StandingSolids(level, g)) sources.AddBox(s.centre, s.size, s.rotation);
+    // The ground's surface rather than its tiles' boxes: under a hill taller than an agent the
+    // tiles' tops would be a floor of their own, walkable in the mesh and nowhere else.
     for (const terrain::Patch& p : terrain::Patches(level, g.centre, g.size)) {
-        if (p.flat) continue;
         std::vector<vec3> v;
         std::vector<int> idx;
-        p.grid.Triangles(v, idx);
+        if (p.flat) {
+            const vec2 h = p.size * 0.5f;
+            v = {vec3(-h.x, 0, -h.y), vec3(h.x, 0, -h.y), vec3(-h.x, 0, h.y), vec3(h.x, 0, h.y)};
+            idx = {0, 2, 1, 1, 2, 3};  // facing up
+        } else {
+            p.grid.Triangles(v, idx);
+        }
         for (vec3& point : v) point += vec3(p.centre.x, 0.0f, p.centre.y);
         sources.AddTriangles(v, idx);
     }

@@ -1,8 +1,9 @@
 #pragma once
-// A level's place, built from its file: the ground (drawn as one slab, colliding in tiles: a ray
-// against one box hundreds of metres wide loses the precision a foot's short ground check needs),
-// the wider land round it, a barrier along its edge, the roads, and every placement through the
-// prefab registry; and the light of its sky. Solids gives the same static boxes without building
+// A level's place, built from its file: the ground (drawn as one surface with its hills, colliding
+// in tiles: a ray against one box hundreds of metres wide loses the precision a foot's short
+// ground check needs; each hilly patch a heightfield on top, see Terrain.h), the wider land round
+// it, a barrier along its edge, the roads, and every placement through the prefab registry; and
+// the light of its sky. Solids and NavSources give the same static geometry without building
 // anything, for a navigation mesh baked before the objects exist.
 #include <vector>
 
@@ -35,8 +36,8 @@ void Build(engine::Engine& engine, engine::GameObject* parent, const LevelCatalo
 // Every static box Build makes: ground tiles, the edge, the placements' solids.
 std::vector<prefabs::Solid> Solids(const LevelCatalogue::Level& level);
 
-// What the level's navigation mesh is baked from (its Solids) and where agents may walk (its
-// ground), on top of `settings`.
+// What the level's navigation mesh is baked from (the ground's surface with its hills, the edge
+// and the placements' solids) and where agents may walk (its ground), on top of `settings`.
 engine::NavMeshSources NavSources(const LevelCatalogue::Level& level);
 engine::NavMeshBuildSettings NavSettings(const LevelCatalogue::Level& level, engine::NavMeshBuildSettings settings);
 

@@ -68,7 +68,9 @@ TEST_F(LevelFilesTest, ALevelFileIsReadWithEveryLayoutMember) {
     UseLevels({"01-docks.json"});
     WriteLevelFile("01-docks.json", R"({
       "name": "Docks", "spawn": { "position": [1, 0, 2] },
-      "terrain": { "centre": [0, 10], "size": [40, 60], "colour": [0.1, 0.2, 0.3] },
+      "terrain": { "centre": [0, 10], "size": [40, 60], "colour": [0.1, 0.2, 0.3],
+                   "hills": [ { "centre": [-10, 25], "radius": 12, "height": 3.5, "top": 2 },
+                              { "centre": [10, 0], "radius": 8 } ] },
       "roads": [ { "points": [[0, 0], [0, 20], [10, 30]], "width": 6 } ],
       "sky": { "colour": [0.9, 0.5, 0.3], "ambient": [0.2, 0.1, 0.1], "lightColour": [1, 0.6, 0.4],
                "lightPitch": 12, "lightYaw": 100, "lightIntensity": 0.8,
@@ -86,6 +88,13 @@ TEST_F(LevelFilesTest, ALevelFileIsReadWithEveryLayoutMember) {
     EXPECT_EQ(l.terrain.size, glm::vec2(40, 60));
     EXPECT_TRUE(l.terrain.Contains({19, 0, 39}));
     EXPECT_FALSE(l.terrain.Contains({0, 0, 41}));
+    ASSERT_EQ(l.terrain.hills.size(), 2u);
+    EXPECT_EQ(l.terrain.hills[0].centre, glm::vec2(-10, 25));
+    EXPECT_FLOAT_EQ(l.terrain.hills[0].radius, 12);
+    EXPECT_FLOAT_EQ(l.terrain.hills[0].height, 3.5f);
+    EXPECT_FLOAT_EQ(l.terrain.hills[0].top, 2);
+    EXPECT_FLOAT_EQ(l.terrain.hills[1].height, 4);  // the defaults
+    EXPECT_FLOAT_EQ(l.terrain.hills[1].top, 0);
     ASSERT_EQ(l.roads.size(), 1u);
     EXPECT_EQ(l.roads[0].points.size(), 3u);
     EXPECT_FLOAT_EQ(l.roads[0].width, 6);
@@ -121,6 +130,15 @@ TEST_F(LevelFilesTest, ABrokenLevelFileIsReportedByItsPath) {
          "levels/01-a.json: sky.colour must be a colour of three numbers from 0 to 1"},
         {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "terrain": { "centre": [0, 0], "size": [0, 5] } })",
          "levels/01-a.json: terrain.size must be above zero"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "terrain": { "centre": [0, 0], "size": [50, 50],
+           "hills": [ { "centre": [0, 0], "radius": 10, "top": 10 } ] } })",
+         "levels/01-a.json: terrain.hills[0].top must be less than the radius; level 1 is built empty"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "terrain": { "centre": [0, 0], "size": [50, 50],
+           "hills": [ { "centre": [0], "radius": 10 } ] } })",
+         "levels/01-a.json: terrain.hills[0].centre must be a list of two numbers"},
+        {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "terrain": { "centre": [0, 0], "size": [50, 50],
+           "hills": [ { "centre": [0, 0], "height": -2 } ] } })",
+         "levels/01-a.json: terrain.hills[0].height must be"},
         {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "roads": [ { "points": [[0, 0]] } ] })",
          "levels/01-a.json: roads[0].points must hold at least two points"},
         {"01-a.json", R"({ "spawn": { "position": [0, 0, 0] }, "placements": [ { "position": [0, 0, 0] } ] })",

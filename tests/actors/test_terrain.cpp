@@ -1,0 +1,144 @@
+// The ground's hills: their shape, the cutting a road makes through one, and the patches the
+// drawn surface, the colliders and the navigation mesh are made of.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/HeightfieldCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshFilter.h"
+#include "game/actors/LevelLayout.h"
+#include "game/actors/Terrain.h"
+
+namespace {
+
+using game::LevelCatalogue;
+using glm::vec2;
+using glm::vec3;
+
+// 120 by 100 m round (0, 0): a round hill 6 m high at (-20, 10) and a flat-topped one 4 m high
+// at (22, -20), a road along x = 40 that crosses the second one's flank.
+LevelCatalogue::Level Hilly() {
+    LevelCatalogue::Level level;
+    level.file = "levels/hilly.json";
+    level.terrain.size = {120, 100};
+    level.terrain.hills = {{{-20, 10}, 20, 6, 0}, {{22, -20}, 22, 4, 6}};
+    level.roads.push_back({{{40, -50}, {40, 50}}, 8.0f});
+    return level;
+}
+
+TEST(Terrain, HillsRiseSmoothlyAndRoadsCutThroughThemFlat) {
+    const LevelCatalogue::Level level = Hilly();
+    struct Case {
+        vec2 at;
+        float height;
+        const char* what;
+    } cases[] = {
+        {{-20, 10}, 6.0f, "a summit"},
+        {{-10, 10}, 3.0f, "halfway down: half a cosine"},
+        {{-20, 30}, 0.0f, "its foot"},
+        {{-20, 40}, 0.0f, "beyond it"},
+        {{22, -20}, 4.0f, "a flat top's centre"},
+        {{16, -20}, 4.0f, "the flat top's edge, away from the road"},
+        {{40, -20}, 0.0f, "the road over the second hill's flank"},
+        {{34, -20}, 0.0f, "the shoulder: 2 m past the road's edge"},
+        {{50, 50}, 0.0f, "the road's far end, no hill"},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(game::terrain::HeightAt(level, c.at), c.height, 1e-4f) << c.what;
+    // The cutting's bank: from the shoulder (6 m off the road's line) to 14 m the hill rises back.
+    const float uncut = 4.0f * 0.5f * (1.0f + std::cos(3.14159265f * (8.0f - 6.0f) / 16.0f));
+    EXPECT_NEAR(game::terrain::HeightAt(level, {30, -20}), uncut * 0.5f, 1e-3f);  // 10 m off, halfway up the bank
+    float last = 0.0f;
+    for (float x = 34.0f; x >= 22.0f; x -= 0.5f) {
+        const float h = game::terrain::HeightAt(level, {x, -20});
+        EXPECT_GE(h, last - 1e-5f) << "the bank climbs steadily from the road, at x " << x;
+        last = h;
+    }
+    EXPECT_NEAR(last, 4.0f, 1e-4f);
+}
+
+TEST(Terrain, PatchesCoverTheGroundOnOneLatticeAndOnlyHillyOnesHaveGrids) {
+    const LevelCatalogue::Level level = Hilly();
+    const auto patches = game::terrain::Patches(level, {0, 0}, {120, 100});
+    ASSERT_EQ(patches.size(), 3u * 3u);  // 48 + 48 + 24 m by 48 + 48 + 4 m
+    float area = 0.0f;
+    int hilly = 0;
+    for (const auto& p : patches) {
+        area += p.size.x * p.size.y;
+        EXPECT_LE(std::max(p.size.x, p.size.y), 48.0f);
+        if (p.flat) {
+            EXPECT_TRUE(p.grid.heights.empty());
+            continue;
+        }
+        ++hilly;
+        ASSERT_TRUE(p.grid.valid());
+        EXPECT_EQ(p.grid.size(), p.size);
+        // Every sample is the ground's height at its lattice point.
+        for (int k = 0; k < p.grid.rows; k += 7)
+            for (int i = 0; i < p.grid.columns; i += 5) {
+                const vec3 at = vec3(p.centre.x, 0, p.centre.y) + p.grid.Point(i, k);
+                ASSERT_FLOAT_EQ(at.y, game::terrain::HeightAt(level, {at.x, at.z})) << at.x << ", " << at.z;
+                ASSERT_EQ(std::fmod(at.x + 60.0f, 1.0f), 0.0f);
+            }
+    }
+    EXPECT_FLOAT_EQ(area, 120.0f * 100.0f);
+    EXPECT_GE(hilly, 3);
+    EXPECT_LT(hilly, 9) << "patches without a hill stay flat quads";
+    LevelCatalogue::Level flat = Hilly();
+    flat.terrain.hills.clear();
+    for (const auto& p : game::terrain::Patches(flat, {0, 0}, {120, 100})) EXPECT_TRUE(p.flat);
+}
+
+struct BuiltTerrain : ::testing::Test {
+    std::unique_ptr<engine::Engine> e = std::make_unique<engine::Engine>();
+    void SetUp() override {
+        e->log().set_echo(false);
+        game::layout::Build(*e, e->CreateGameObject("Level"), Hilly());
+    }
+};
+
+TEST_F(BuiltTerrain, TheDrawnGroundTheCollidersAndTheNavigationMeshAgreeOnTheHills) {
+    for (auto& entry : e->log().entries()) EXPECT_LT(entry.level, engine::LogLevel::Warning) << entry.text;
+    auto& physics = e->service<engine::Physics>();
+    // The surface drawn, the surface collided with and the ground's own height, at points on,
+    // between and off the hills.
+    const engine::Mesh& drawn = e->Find("Ground")->GetComponent<engine::MeshFilter>()->mesh();
+    for (vec2 at : {vec2(-20, 10), vec2(-13.5f, 4.25f), vec2(27.7f, -11.2f), vec2(0, -40), vec2(40, -20)}) {
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        const float h = game::terrain::HeightAt(Hilly(), at);
+        engine::RaycastHit hit;
+        ASSERT_TRUE(physics.Raycast({at.x, 30, at.y}, {0, -1, 0}, hit, 60.0f));
+        EXPECT_NEAR(hit.point.y, h, 0.05f) << "collided with";
+        // The drawn surface at the nearest sample (a flat patch has its corners only).
+        const vec2 sample = glm::round(at);
+        bool found = false;
+        for (const vec3& v : drawn.vertices)
+            if (vec2(v.x, v.z) == sample) {
+                found = true;
+                EXPECT_NEAR(v.y, game::terrain::HeightAt(Hilly(), sample), 1e-4f) << "drawn";
+            }
+        EXPECT_TRUE(found || h == 0.0f) << "a hill's every sample is drawn";
+    }
+    EXPECT_GT(drawn.vertices.size(), 1000u) << "the hills are drawn as their samples";
+    EXPECT_GE(drawn.boundsMax.y, 6.0f - 1e-4f);
+    EXPECT_EQ(drawn.normals.size(), drawn.vertices.size());
+
+    std::string error;
+    auto mesh = engine::NavMesh::Build(game::layout::NavSources(Hilly()),
+                                       game::layout::NavSettings(Hilly(), engine::NavMeshBuildSettings{}), &error);
+    ASSERT_TRUE(mesh) << error;
+    engine::NavMeshHit top;
+    ASSERT_TRUE(mesh->SamplePosition({-20, 6, 10}, top, 1.0f));
+    EXPECT_NEAR(top.position.y, 6.0f, 0.5f);
+    engine::NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({0, 0, -40}, {-20, 6, 10}, path));
+    EXPECT_EQ(path.status, engine::NavMeshPathStatus::Complete) << "up the hill from the flat";
+    // Nothing walkable inside the hill, on the flat tiles under it.
+    engine::NavMeshHit inside;
+    EXPECT_FALSE(mesh->SamplePosition({-20, 0, 10}, inside, 1.0f));
+}
+
+}  // namespace

@@ -1467,6 +1467,7 @@ LAYOUTS = [
                     ("RotatingSign", 60, 6, 0, {"height": 7, "width": 5, "speed": 40})],
          enemies=[robot(40, 4, [(40, 4), (46, 24)], hp=60, reach=25)]),
     dict(slug="old-town", ground=GRAVEL, sky="dusk", area=(14, 48, 80, 116),
+         hills=[(40, 88, 11, 3.5, 0)],
          roads=[[(0, -8), (0, 40), (30, 55), (5, 85)]],
          rows=[(-20, 0, -20, 90, 7, 9, 5, 10), (22, 10, 22, 35, 3, 8, 4, 8), (-6, 102, 20, 102, 3, 7, 4, 7)],
          crates=[(10, 28, 15, 2, 2, 1)],
@@ -1490,12 +1491,14 @@ LAYOUTS = [
                     ("Fan", 30, 40, 180, {"height": 10, "size": 3.5, "speed": 100})],
          enemies=[target(21, 18, hp=80), target(-22, 58, hp=80), robot(0, 60, [(0, 40), (0, 70)], hp=80, reach=35)]),
     dict(slug="canyon-road", ground=SAND, sky="desert", area=(0, 98, 70, 220),
+         hills=[(-8, 40, 6, 2, 0), (9, 112, 6, 2, 0), (-8, 178, 6, 2, 0)],
          roads=[[(0, -8), (10, 60), (-10, 130), (0, 205)]],
          rows=[(-28, 20, -28, 190, 6, 6, 10, 16), (28, 10, 28, 180, 6, 6, 10, 16)],
          ramps=[(6, 95, -16, 10, 6, 1.5)], crates=[(12, 150, 0, 2, 1, 2)],
          landmarks=[wall(-18, 100, 4, 200, 16, ROCK), wall(18, 100, 4, 200, 16, ROCK)],
          enemies=[car(8, 50, [(8, 50), (0, 90), (-8, 125)], hp=120, reach=40), car(-6, 140, [(-6, 140), (0, 190)], hp=120, reach=40), flyer(0, 100, [(0, 80), (0, 160)], height=8, hp=60, reach=40)]),
     dict(slug="rail-yard", ground=GRAVEL, sky="storm", area=(-26, 34, 80, 84),
+         hills=[(-20, 64, 10, 3.5, 0)],
          roads=[[(0, 0), (-30, 20), (-55, 60)]],
          rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
          crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)],
@@ -1975,7 +1978,7 @@ def ground_texture(size=128):
     pixels = bytearray(size * size * 3)
     for y in range(size):
         for x in range(size):
-            g = 0.7 + 0.15 * noise(coarse, 4, x, y) + 0.1 * noise(fine, 16, x, y) + 0.06 * rng.next()
+            g = 0.78 + 0.15 * noise(coarse, 4, x, y) + 0.1 * noise(fine, 16, x, y) + 0.06 * rng.next()
             pixels[(y * size + x) * 3:(y * size + x) * 3 + 3] = bytes([int(min(1.0, g) * 255)] * 3)
     return png(size, size, pixels)
 

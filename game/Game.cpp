@@ -40,8 +40,11 @@ engine::app::Game MakeGame() {
         // the main menu's demo after idle time.
         engine::GameObject* pilot = engine.CreateGameObject("Autopilot");
         engine.DontDestroyOnLoad(pilot);
-        if (options.autopilot)
-            pilot->AddComponent<Autopilot>()->quitWhenDecided = options.headless;
+        if (options.autopilot) {
+            auto* autopilot = pilot->AddComponent<Autopilot>();
+            autopilot->quitWhenDecided = options.headless;
+            autopilot->hand.Seed(options.autopilotSeed);
+        }
         else
             pilot->AddComponent<AutopilotDemo>();
     };

@@ -63,6 +63,7 @@ std::optional<std::string> CheckOptions(Options& o, const std::string& seconds, 
             return "--frames: '" + frames + "' is not a whole number, 0 or more";
         o.frames = n;
     }
+    if (o.autopilotSeed != 0 && !o.autopilot) return "--autopilot-seed needs --autopilot";
     if (o.headless && o.offscreen) return "--headless and --offscreen exclude each other (--offscreen renders)";
     if (o.headless && !o.screenshot.empty()) return "--screenshot needs rendering: use --offscreen instead of --headless";
     if (!o.record.empty() && o.record == o.script) return "--record would overwrite the --script it plays";
@@ -90,6 +91,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     cli.add_option("--window", window, "Window size WIDTHxHEIGHT in pixels (headless: the screen's size)");
     cli.add_option("--record", o.record, "Write the session's input to FILE as a script (replay with --script)");
     cli.add_flag("--autopilot", o.autopilot, "Let the built-in player play the game through the controls");
+    cli.add_option("--autopilot-seed", o.autopilotSeed,
+                   "Vary the built-in player's hand (timing, stick) with this seed; 0: steady")
+        ->check(CLI::Range(0u, 1000000000u));
     cli.add_option("--platform", platform, "Platform to report: android or desktop")
         ->check(CLI::IsMember({"android", "desktop"}));
     cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (windowed)");

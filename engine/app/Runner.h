@@ -24,6 +24,7 @@ struct Options {
     std::string script;
     std::string record;      // --record: write the session's input as a script
     bool autopilot = false;  // --autopilot: the game's built-in player takes the controls
+    unsigned autopilotSeed = 0;  // --autopilot-seed: 0 a steady hand, else the built-in player's variation
     std::string stateOut;
     std::string screenshot;
     std::string frameLog;    // one line per frame: number, milliseconds, scene

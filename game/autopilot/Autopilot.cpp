@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/gtc/constants.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -43,9 +45,13 @@ constexpr double kNoShotFor = 2.5;       // aimed this long without the crosshai
 constexpr double kFlankFor = 4.0;        // then it walks aside at most this long
 constexpr float kFlankStep = 6.0f;
 constexpr float kEnemyReach = 45.0f;     // an enemy further off is not worth turning for
-constexpr double kStuckEvery = 2.5;
-constexpr float kStuckMoved = 0.8f;
-constexpr int kStuckJumps = 5;           // checks running; then RESET
+constexpr double kBackOffFor = 1.2;      // seconds walked back from where it is stuck
+constexpr double kBackOutFor = 1.6;      // seconds the car reverses out of where it is stuck
+constexpr float kBlockedOnFoot = 1.4;    // radius of a spot the robot could not pass, metres
+constexpr float kBlockedCar = 2.6;       // and the car
+constexpr double kBlockedFor = 90.0;     // a blocked spot is tried again after this
+constexpr double kDetourFor = 40.0;      // a detour point not reached by then is given up
+constexpr int kResetAt = 5;              // times stuck in a row on foot before RESET
 constexpr float kRefillBelow = 35.0f;
 constexpr int kRefillPrice = 1000;
 constexpr double kOutcomeWait = 2.5;
@@ -53,7 +59,7 @@ constexpr float kFoldFor = 70.0f;        // a way at least this long is driven
 constexpr float kUnfoldFor = 25.0f;      // an enemy this close is fought on foot
 constexpr double kFoldRest = 10.0;       // on foot at least this long after leaving the car
 constexpr double kFoldRetry = 20.0;
-constexpr int kCarGivesUp = 3;           // times stuck in one drive before the car is left for the legs
+constexpr int kCarGivesUp = 3;           // times stuck in a row before the car is left for the legs
 constexpr double kFoldRestStuck = 30.0;  // on foot this long after a car that could not get through
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
@@ -95,6 +101,31 @@ std::string NameOf(engine::GameObject& g) {
 }
 
 std::string Metres(float m) { return std::to_string(static_cast<int>(std::lround(m))) + " m"; }
+
+std::string Where(const glm::vec3& p) {
+    return "(" + std::to_string(std::lround(p.x)) + ", " + std::to_string(std::lround(p.z)) + ")";
+}
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(Flat(a - b)); }
+
+// The turn of a flat direction by `degrees` (positive to the right).
+glm::vec3 Turned(const glm::vec3& d, float degrees) {
+    const float a = glm::radians(degrees), c = std::cos(a), s = std::sin(a);
+    return {d.x * c + d.z * s, 0.0f, d.z * c - d.x * s};
+}
+
+// What a collider is part of, as a person reading the log would look for it: "Wall2" or
+// "Ramp1/Slope".
+std::string PartName(engine::Collider* c) {
+    if (!c) return "something";
+    engine::GameObject* g = c->gameObject();
+    if (engine::Transform* parent = g->transform()->parent(); parent && parent->gameObject()->name != g->name)
+        return NameOf(*parent->gameObject()) + "/" + g->name;
+    return NameOf(*g);
+}
+
+// Everything but the player's own robot and car, and no triggers (finish points).
+constexpr unsigned kWorldMask = engine::layers::DefaultRaycastLayers & ~(1u << engine::layers::Player);
 
 }  // namespace
 
@@ -158,7 +189,7 @@ bool Autopilot::Tap(const std::string& name, bool log) {
     for (engine::Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent())
         if (t->gameObject() == s->gameObject()) reachable = true;
     if (log) Say("pressing " + name);
-    nextAction_ = now_ + kTapPause;
+    nextAction_ = now_ + hand.Pause(kTapPause);
     if (!reachable) {
         engine().log().Warning("autopilot: " + name + " is covered where it is drawn; pressing it directly");
         engine().service<engine::UISystem>().Click(name);
@@ -189,8 +220,12 @@ void Autopilot::Update() {
         goalLabel_.clear();
         path_ = {};
         fighting_ = nullptr;
-        stuck_ = 0;
-        stuckCheckAt_ = now_ + kStuckEvery;
+        watch_ = StuckWatch{};
+        blocked_.clear();
+        via_.reset();
+        moveUntil_ = 0;
+        playFrom_ = -1;
+        carGivesUp_ = false;
         Say("in " + scene);
     }
     if (scene == "GamePlay")
@@ -295,7 +330,13 @@ std::optional<Autopilot::Goal> Autopilot::FindGoal(Kiv_GameController& c, const 
         return true;
     });
     if (!best) return std::nullopt;
+    // The target it went for stays the goal unless another is clearly nearer: two moving foes
+    // about as far would otherwise swap places as the goal at every step.
+    if (engine::GameObject* kept = goalTarget_.get(); kept && kept != best->gameObject())
+        if (auto* t = kept->GetComponent<CollisionController>(); Alive(t))
+            if (glm::length(kept->transform()->position() - from) < bestDistance * 1.25f + 5.0f) best = t;
     engine::GameObject* g = best->gameObject();
+    goalTarget_ = g;
     return Goal{"target " + NameOf(*g), g->transform()->position(), g, true};
 }
 
@@ -329,21 +370,26 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
             return;
         }
 
+    // A wavering hand starts a little late.
+    if (playFrom_ < 0) playFrom_ = now_ + hand.startDelay();
+    if (now_ < playFrom_) return;
+
     std::optional<Goal> goal = FindGoal(c, pos);
     CollisionController* threat = FindThreat(pos);
     const bool inCar = player.GetComponent<vehicle::CarController>() != nullptr;
     if (inCar != inCar_) {
+        // A new journey in the new form, from here.
         inCar_ = inCar;
-        stuck_ = 0;
-        carStuck_ = 0;
-        stuckFrom_ = pos;
-        stuckCheckAt_ = now_ + kStuckEvery;
+        watch_ = StuckWatch{};
+        moveUntil_ = 0;
+        carGivesUp_ = false;
+        replanAt_ = now_;
     }
     if (inCar) {
         const bool close = threat && glm::length(threat->gameObject()->transform()->position() - pos) <= kUnfoldFor;
         const bool targetNear = goal && goal->target && glm::length(goal->position - pos) <= kEngageTarget;
         // A car that keeps getting stuck (a ramp's side, a gap narrower than it) walks on instead.
-        const bool givesUp = carStuck_ >= kCarGivesUp;
+        const bool givesUp = carGivesUp_;
         if (close || targetNear || !goal || givesUp) {
             SetAxis("Horizontal", 0.0f);
             SetAxis("Vertical", 0.0f);
@@ -398,31 +444,60 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
 void Autopilot::Plan(const glm::vec3& pos, const Goal& goal) {
     auto& nav = engine().service<engine::Navigation>();
     const bool newGoal = goal.label != goalLabel_;
+    if (newGoal) via_.reset();
+    if (via_ && (FlatDistance(*via_, pos) < (inCar_ ? 4.0f : kCornerReached) || now_ >= viaUntil_)) {
+        if (now_ >= viaUntil_) Say("the detour by " + Where(*via_) + " took too long; planning from here");
+        via_.reset();
+        replanAt_ = now_;
+    }
     if (!newGoal && now_ < replanAt_ && glm::length(goal.position - plannedTo_) <= 1.0f && corner_ < path_.corners.size())
         return;
-    engine::NavMeshPath path;
     glm::vec3 to = goal.position;
     engine::NavMeshHit onMesh;
     if (nav.SamplePosition(to, onMesh, 12.0f)) to = onMesh.position;
-    if (nav.CalculatePath(pos, to, path) && path.status != engine::NavMeshPathStatus::Invalid) {
+    engine::NavMeshPath path;
+    bool found = nav.CalculatePath(pos, via_ ? *via_ : to, path) && path.status != engine::NavMeshPathStatus::Invalid;
+    bool detour = false;
+    // The mesh's shortest way leads through a spot it could not pass: round by another way.
+    if (found && !via_ && PassesBlocked(path, pos, inCar_)) {
+        if (std::optional<glm::vec3> w = FindDetour(pos, to, inCar_)) {
+            engine::NavMeshPath round;
+            if (nav.CalculatePath(pos, *w, round) && round.status != engine::NavMeshPathStatus::Invalid) {
+                via_ = w;
+                viaUntil_ = now_ + kDetourFor;
+                path = std::move(round);
+                detour = true;
+            }
+        } else {
+            Say("no other way round to " + goal.label + " than by the spot it could not pass; trying it again");
+            blocked_.clear();
+        }
+    }
+    if (found) {
         path_ = std::move(path);
     } else {
         path_ = {};
         path_.corners = {pos, goal.position};  // no mesh: straight at it
     }
+    if (inCar_) WidenCorners(path_);
     corner_ = 0;
     plannedTo_ = goal.position;
     replanAt_ = now_ + kReplanEvery;
     if (newGoal) {
         goalLabel_ = goal.label;
         Say("heading for " + goal.label + " (" + Metres(path_.Length()) + ")");
-        stuck_ = 0;
-        stuckFrom_ = pos;
-        stuckCheckAt_ = now_ + kStuckEvery;
+        // Progress is measured to the new goal from here; being stuck goes on counting (a new
+        // goal from the same spot does not free it).
+        watch_.Rebase(now_, pos, path_.Length());
+    }
+    if (detour) {
+        Say("going round by " + Where(*via_) + " (" + Metres(path_.Length() + FlatDistance(*via_, to)) + " to " +
+            goal.label + ")");
+        watch_.Rebase(now_, pos, path_.Length() + FlatDistance(*via_, goal.position));
     }
 }
 
-// The way still to go along the planned path.
+// The way still to go along the planned path (and on from a detour point to the goal).
 float Autopilot::Remaining(const glm::vec3& from) const {
     float total = 0.0f;
     glm::vec3 at = from;
@@ -430,15 +505,30 @@ float Autopilot::Remaining(const glm::vec3& from) const {
         total += glm::length(Flat(path_.corners[i] - at));
         at = path_.corners[i];
     }
+    if (via_) total += FlatDistance(*via_, plannedTo_);
     return total;
+}
+
+void Autopilot::NextCorner(const glm::vec3& pos, float reach) {
+    while (corner_ + 1 < path_.corners.size() && FlatDistance(path_.corners[corner_], pos) < reach) ++corner_;
+}
+
+// Where it is trying to go from here, flat and of unit length.
+glm::vec3 Autopilot::Heading(const glm::vec3& pos) const {
+    glm::vec3 to = corner_ < path_.corners.size() ? Flat(path_.corners[corner_] - pos) : glm::vec3(0.0f);
+    if (glm::length(to) < 0.2f) to = Flat(plannedTo_ - pos);
+    return glm::length(to) < 1e-3f ? glm::vec3(0, 0, 1) : glm::normalize(to);
 }
 
 void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
     const glm::vec3 pos = player.transform()->position();
+    // Backing off from where it was stuck, before it plans again.
+    if (now_ < moveUntil_) {
+        Steer(player, moveDir_, 1.0f);
+        return;
+    }
     Plan(pos, goal);
-    while (corner_ < path_.corners.size() && glm::length(Flat(path_.corners[corner_] - pos)) < kCornerReached &&
-           corner_ + 1 < path_.corners.size())
-        ++corner_;
+    NextCorner(pos, kCornerReached);
     if (now_ >= foldAt_ && !Busy() && Remaining(pos) >= kFoldFor && Shown("TransformBtn")) {
         SetAxis("Horizontal", 0.0f);
         SetAxis("Vertical", 0.0f);
@@ -450,27 +540,28 @@ void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
     }
     glm::vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : goal.position;
     // The last corner is the goal's foot: walk on into the finish point's volume.
-    if (corner_ + 1 >= path_.corners.size()) next = goal.position;
-    Steer(player, Flat(next - pos), 1.0f);
-    CheckStuck(player, true);
+    if (!via_ && corner_ + 1 >= path_.corners.size()) next = goal.position;
+    Steer(player, Turned(Flat(next - pos), hand.Lean(now_)), 1.0f);
+    Watch(player, goal, false);
 }
 
 // Driving: the stick sideways steers towards the next corner, forward is the throttle.
 void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
     const glm::vec3 pos = car.transform()->position();
     Plan(pos, goal);
-    constexpr float kCarCorner = 4.0f;
-    while (corner_ + 1 < path_.corners.size() && glm::length(Flat(path_.corners[corner_] - pos)) < kCarCorner) ++corner_;
-    glm::vec3 next = corner_ + 1 >= path_.corners.size() ? goal.position : path_.corners[corner_];
+    NextCorner(pos, 4.0f);
+    glm::vec3 next = !via_ && corner_ + 1 >= path_.corners.size() ? goal.position : path_.corners[corner_];
     glm::vec3 to = Flat(next - pos);
     glm::vec3 forward = Flat(car.transform()->forward());
     if (glm::length(to) < 1e-3f || glm::length(forward) < 1e-3f) return;
     to = glm::normalize(to);
     forward = glm::normalize(forward);
     const glm::vec3 right{forward.z, 0.0f, -forward.x};
-    const float angle = glm::degrees(std::atan2(glm::dot(to, right), glm::dot(to, forward)));
+    const float angle =
+        glm::degrees(std::atan2(glm::dot(to, right), glm::dot(to, forward))) + 0.5f * hand.Lean(now_);
     auto q = [](float v) { return std::round(v * 100.0f) / 100.0f; };
-    if (now_ < reverseUntil_) {
+    if (now_ < moveUntil_) {
+        // Backing out: the wheels the other way, so the nose swings round towards the way on.
         SetAxis("Horizontal", angle > 0 ? -1.0f : 1.0f);
         SetAxis("Vertical", -1.0f);
         return;
@@ -481,17 +572,7 @@ void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
     float throttle = turn > 70.0f ? 0.35f : 1.0f;
     if (speed > 12.0f && turn > 30.0f) throttle = -0.5f;  // brake into a sharp corner
     SetAxis("Vertical", q(throttle));
-    if (now_ >= stuckCheckAt_) {
-        const bool moved = glm::length(Flat(pos - stuckFrom_)) >= kStuckMoved;
-        stuckFrom_ = pos;
-        stuckCheckAt_ = now_ + kStuckEvery;
-        if (!moved) {
-            ++carStuck_;
-            Say("the car is stuck; backing out");
-            reverseUntil_ = now_ + 1.5;
-            replanAt_ = now_;
-        }
-    }
+    Watch(car, goal, true);
 }
 
 void Autopilot::Steer(engine::GameObject& player, glm::vec3 direction, float speed) {
@@ -513,29 +594,189 @@ void Autopilot::Steer(engine::GameObject& player, glm::vec3 direction, float spe
     SetAxis("Vertical", q(glm::dot(direction, forward) * speed));
 }
 
-void Autopilot::CheckStuck(engine::GameObject& player, bool wantsToMove) {
+void Autopilot::Watch(engine::GameObject& player, const Goal& goal, bool car) {
     const glm::vec3 pos = player.transform()->position();
-    if (!wantsToMove || now_ < stuckCheckAt_) return;
-    const bool moved = glm::length(Flat(pos - stuckFrom_)) >= kStuckMoved;
-    stuckFrom_ = pos;
-    stuckCheckAt_ = now_ + kStuckEvery;
-    if (moved) {
-        stuck_ = 0;
-        return;
-    }
-    // Once may be a turn on the spot; twice running is stuck.
-    if (++stuck_ < 2) return;
+    const StuckWatch::Verdict verdict = watch_.Check(now_, pos, Remaining(pos));
+    if (verdict != StuckWatch::Verdict::Fine) Recover(player, goal, verdict, car);
+}
+
+// Why it is stuck, in words: what it measured, then what it finds ahead of it or under it.
+std::string Autopilot::WhyStuck(const glm::vec3& pos, const glm::vec3& heading, bool car,
+                                StuckWatch::Verdict verdict) const {
+    char measured[96];
+    if (verdict == StuckWatch::Verdict::NoProgress)
+        std::snprintf(measured, sizeof measured, "no nearer in %.0f s (%.0f m from where it was then)", watch_.over(),
+                      watch_.moved());
+    else
+        std::snprintf(measured, sizeof measured, "moved %.1f m in %.1f s", watch_.moved(), watch_.over());
+    auto& physics = engine().service<engine::Physics>();
+    engine::RaycastHit hit;
+    for (float height : {0.3f, 1.0f})
+        if (physics.Raycast(pos + glm::vec3(0.0f, height, 0.0f), heading, hit, car ? 4.0f : 1.6f, kWorldMask,
+                            engine::QueryTriggerInteraction::Ignore))
+            return std::string(measured) + ", against " + PartName(hit.collider.get()) + " ahead";
+    engine::NavMeshHit onMesh;
+    if (!engine().service<engine::Navigation>().SamplePosition(pos, onMesh, 1.5f))
+        return std::string(measured) + ", off the navigation mesh";
+    if (path_.status == engine::NavMeshPathStatus::Partial)
+        return std::string(measured) + ", the mesh having no complete way there";
+    return std::string(measured) + ", with nothing in sight ahead (a low edge, or something beside it)";
+}
+
+// A stuck verdict: something stronger each time in a row (see the class comment).
+void Autopilot::Recover(engine::GameObject& player, const Goal& goal, StuckWatch::Verdict verdict, bool car) {
+    const glm::vec3 pos = player.transform()->position();
+    const glm::vec3 heading = car ? glm::normalize(Flat(player.transform()->forward()) + glm::vec3(1e-6f, 0, 0))
+                                  : Heading(pos);
+    const int level = watch_.level();
+    const std::string what = "stuck at " + Where(pos) + " on the way to " + goal.label + ": " +
+                             WhyStuck(pos, heading, car, verdict) + "; ";
     replanAt_ = now_;
-    if (stuck_ >= kStuckJumps && Shown("RepositionBtn")) {
-        Say("stuck for good; pressing RESET");
-        Tap("RepositionBtn", false);
-        stuck_ = 0;
+    if (car) {
+        if (level >= kCarGivesUp) {
+            Say(what + "the car cannot get through, unfolding to walk");
+            carGivesUp_ = true;
+            return;
+        }
+        if (level == 2) {
+            blocked_.push_back({pos + heading * 2.5f, kBlockedCar, true, now_ + kBlockedFor});
+            via_.reset();
+            moveUntil_ = now_ + kBackOutFor * 1.5;
+            Say(what + "backing out to drive round another way");
+            return;
+        }
+        moveUntil_ = now_ + kBackOutFor;
+        Say(what + "backing out and planning again");
         return;
     }
-    char at[64];
-    std::snprintf(at, sizeof at, " at (%.0f, %.0f)", pos.x, pos.z);
-    Say(std::string("stuck") + at + "; jumping and planning again");
+    if (level >= kResetAt && Shown("RepositionBtn")) {
+        Say(what + "stuck for good, pressing RESET");
+        Tap("RepositionBtn", false);
+        watch_ = StuckWatch{};
+        via_.reset();
+        return;
+    }
+    if (level <= 1) {
+        Say(what + "jumping and planning again");
+        PressButton("Jump");
+        return;
+    }
+    // Back off at an angle, away from what holds it, then plan again from there.
+    moveDir_ = Turned(-heading, level % 2 ? 35.0f : -35.0f);
+    moveUntil_ = now_ + kBackOffFor;
+    if (level == 2) {
+        Say(what + "backing off and planning again");
+        return;
+    }
+    blocked_.push_back({pos + heading * 1.0f, kBlockedOnFoot, false, now_ + kBlockedFor});
+    via_.reset();
     PressButton("Jump");
+    Say(what + "backing off to go round another way");
+}
+
+// Whether a path (from `start`) runs through a spot it could not pass.
+bool Autopilot::PassesBlocked(const engine::NavMeshPath& path, const glm::vec3& start, bool car) const {
+    auto relevant = [&](const Blocked& b) { return now_ < b.until && (car || !b.carOnly); };
+    if (path.corners.empty() || std::none_of(blocked_.begin(), blocked_.end(), relevant)) return false;
+    const float near = car ? 3.0f : 1.0f;  // the start is where it stands, next to the spot
+    glm::vec3 a = path.corners.front();
+    for (size_t i = 1; i < path.corners.size(); ++i) {
+        const glm::vec3 b = path.corners[i];
+        const int steps = std::max(1, static_cast<int>(FlatDistance(a, b) / 0.5f));
+        for (int k = 0; k <= steps; ++k) {
+            const glm::vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+            if (FlatDistance(p, start) < near) continue;
+            for (const Blocked& spot : blocked_)
+                if (relevant(spot) && FlatDistance(p, spot.at) < spot.radius) return true;
+        }
+        a = b;
+    }
+    return false;
+}
+
+// A point on the mesh round the nearest blocked spot from which the way on no longer leads
+// through any: the shortest such way in all, from rings of points ever further out.
+std::optional<glm::vec3> Autopilot::FindDetour(const glm::vec3& pos, const glm::vec3& to, bool car) const {
+    auto& nav = engine().service<engine::Navigation>();
+    const Blocked* spot = nullptr;
+    for (const Blocked& b : blocked_)
+        if (now_ < b.until && (car || !b.carOnly) && (!spot || FlatDistance(b.at, pos) < FlatDistance(spot->at, pos)))
+            spot = &b;
+    if (!spot) return std::nullopt;
+    std::optional<glm::vec3> best;
+    float bestLength = INFINITY;
+    for (float radius : {6.0f, 10.0f, 16.0f, 24.0f})
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * glm::two_pi<float>() / 16.0f;
+            engine::NavMeshHit onMesh;
+            if (!nav.SamplePosition(spot->at + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * radius, onMesh, 3.0f))
+                continue;
+            const glm::vec3 w = onMesh.position;
+            if (FlatDistance(w, spot->at) < spot->radius + 1.0f) continue;
+            engine::NavMeshPath there, on;
+            if (!nav.CalculatePath(pos, w, there) || there.status != engine::NavMeshPathStatus::Complete) continue;
+            if (there.Length() + FlatDistance(w, to) >= bestLength || PassesBlocked(there, pos, car)) continue;
+            if (!nav.CalculatePath(w, to, on) || on.status != engine::NavMeshPathStatus::Complete) continue;
+            if (PassesBlocked(on, w, car)) continue;
+            if (there.Length() + on.Length() < bestLength) {
+                bestLength = there.Length() + on.Length();
+                best = w;
+            }
+        }
+    return best;
+}
+
+// The mesh's corners hug what they go round at a robot's breadth; the car is wider, so it takes
+// each turn wide, away from its inside, where the mesh goes on there.
+void Autopilot::WidenCorners(engine::NavMeshPath& path) const {
+    auto& nav = engine().service<engine::Navigation>();
+    auto& c = path.corners;
+    for (size_t i = 1; i + 1 < c.size(); ++i) {
+        const glm::vec3 in = Flat(c[i] - c[i - 1]), out = Flat(c[i + 1] - c[i]);
+        if (glm::length(in) < 0.1f || glm::length(out) < 0.1f) continue;
+        const glm::vec3 turn = glm::normalize(out) - glm::normalize(in);
+        if (glm::length(turn) < 0.1f) continue;  // about straight on
+        const glm::vec3 wide = -glm::normalize(turn);
+        for (float by : {1.6f, 0.8f}) {
+            engine::NavMeshHit onMesh;
+            const glm::vec3 p = c[i] + wide * by;
+            if (nav.SamplePosition(p, onMesh, 0.5f) && FlatDistance(onMesh.position, p) < 0.25f) {
+                c[i] = onMesh.position;
+                break;
+            }
+        }
+    }
+}
+
+// A spot on the mesh near the target from which the line to it is open, the shortest walk away.
+std::optional<glm::vec3> Autopilot::FindShotSpot(const glm::vec3& pos, engine::GameObject& target) const {
+    auto& nav = engine().service<engine::Navigation>();
+    auto& physics = engine().service<engine::Physics>();
+    const auto* wanted = target.GetComponent<CollisionController>();
+    const glm::vec3 aim = AimPoint(target);
+    const glm::vec3 centre = target.transform()->position();
+    std::optional<glm::vec3> best;
+    float bestLength = INFINITY;
+    for (float radius : {7.0f, 11.0f, 15.0f})
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * glm::two_pi<float>() / 16.0f;
+            engine::NavMeshHit onMesh;
+            if (!nav.SamplePosition(centre + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * radius, onMesh, 2.0f)) continue;
+            const glm::vec3 w = onMesh.position;
+            if (FlatDistance(w, pos) < 2.0f) continue;  // here is where it has no shot
+            engine::RaycastHit hit;
+            if (!physics.Linecast(w + glm::vec3(0.0f, 1.6f, 0.0f), aim, hit, kWorldMask,
+                                  engine::QueryTriggerInteraction::Ignore) ||
+                TargetOf(hit.collider.get()) != wanted)
+                continue;
+            engine::NavMeshPath way;
+            if (!nav.CalculatePath(pos, w, way) || way.status != engine::NavMeshPathStatus::Complete) continue;
+            if (way.Length() < bestLength) {
+                bestLength = way.Length();
+                best = w;
+            }
+        }
+    return best;
 }
 
 void Autopilot::Engage(engine::GameObject& player, PlayerController* pc, CollisionController& target) {
@@ -580,23 +821,31 @@ void Autopilot::Engage(engine::GameObject& player, PlayerController* pc, Collisi
     const bool aimed = std::abs(yawError) < 4.0f && std::abs(pitchError) < 6.0f;
     SetAxis("Vertical", 0.0f);
     if (aimed && now_ - fightSince_ > kNoShotFor) {
-        // Further to one side of the line to it at each try, then to the other side.
         const glm::vec3 me = player.transform()->position();
-        glm::vec3 line = Flat(t.transform()->position() - me);
-        const float d = glm::length(line);
-        line = d > 1e-3f ? line / d : glm::vec3(0, 0, 1);
-        const glm::vec3 side{line.z, 0.0f, -line.x};
         if (flankTarget_.get() != &t) flankTries_ = 0;
         flankTarget_ = &t;
-        const int tries = flankTries_++ % 6;
-        const float way = tries < 3 ? 1.0f : -1.0f;
-        const float step = kFlankStep * static_cast<float>(tries < 3 ? tries + 1 : 2 * (tries - 2));
-        flankTo_ = me + side * (way * step);
-        engine::NavMeshHit onMesh;
-        if (engine().service<engine::Navigation>().SamplePosition(flankTo_, onMesh, 4.0f)) flankTo_ = onMesh.position;
-        Say("no clear shot at " + NameOf(t) + "; moving");
+        const int tries = flankTries_++;
+        // First a spot the line to it is open from; failing that (or once there, still no shot:
+        // the camera sees past the robot's shoulder) further to one side at each try, then the other.
+        std::optional<glm::vec3> spot = tries % 2 == 0 ? FindShotSpot(me, t) : std::nullopt;
+        if (spot) {
+            flankTo_ = *spot;
+            Say("no clear shot at " + NameOf(t) + " from " + Where(me) + "; walking to " + Where(*spot) +
+                ", where the line to it is open");
+        } else {
+            glm::vec3 line = Flat(t.transform()->position() - me);
+            const float d = glm::length(line);
+            line = d > 1e-3f ? line / d : glm::vec3(0, 0, 1);
+            const glm::vec3 side{line.z, 0.0f, -line.x};
+            const int step = (tries / 2) % 6;
+            const float way = step < 3 ? 1.0f : -1.0f;
+            flankTo_ = me + side * (way * kFlankStep * static_cast<float>(step < 3 ? step + 1 : 2 * (step - 2)));
+            engine::NavMeshHit onMesh;
+            if (engine().service<engine::Navigation>().SamplePosition(flankTo_, onMesh, 4.0f)) flankTo_ = onMesh.position;
+            Say("no clear shot at " + NameOf(t) + " from " + Where(me) + "; stepping aside to " + Where(flankTo_));
+        }
         flanking_ = &t;
-        flankUntil_ = now_ + kFlankFor;
+        flankUntil_ = now_ + kFlankFor + FlatDistance(flankTo_, me) / 3.0;
         fighting_ = nullptr;
     }
 }

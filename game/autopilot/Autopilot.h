@@ -11,12 +11,23 @@
 // to the active finish point (or, while the objective has none, to the nearest target still
 // standing) and steers the stick along it relative to the camera. It fights what is in reach:
 // the target it walks for and every enemy whose attack range it is in; it switches to the gun,
-// turns the camera onto the target and taps fire while the crosshair is on it. Stuck, it jumps
-// and plans again; stuck for long, it presses RESET. For a long way with nobody to fight it folds
-// into the car (the CAR button) and drives: stick sideways to steer towards the next corner of
-// the path, stick forward as the throttle, backing out when stuck; it unfolds (ROBOT) to fight.
+// turns the camera onto the target and taps fire while the crosshair is on it; with no clear shot
+// it walks to a spot from which the line to the target is open. For a long way with nobody to
+// fight it folds into the car (the CAR button) and drives: stick sideways to steer towards the
+// next corner of the path (taken wide, the car being wider than a robot), stick forward as the
+// throttle; it unfolds (ROBOT) to fight.
+//
+// A StuckWatch tells it when it is not moving or not getting nearer. Each time in a row it tries
+// something stronger, whatever the level: on foot it jumps and plans again, then backs off, then
+// marks the spot as blocked and goes round by another way (a detour point from which the mesh's
+// path no longer leads through the spot), then RESET as the last resort; in the car it backs out
+// steering the other way, then backs out and drives round, then unfolds and walks. Each time it
+// logs where it was stuck, for what (what is ahead of it, off the mesh, no way there, going round)
+// and what it does about it.
+//
 // With little health and enough coins it refills (not in the demo, which spends none). Each
-// decision is logged as "autopilot: ...".
+// decision is logged as "autopilot: ...". Its `hand` may waver (--autopilot-seed), so that a
+// level can be played along other courses.
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +37,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/nav/NavMesh.h"
+#include "game/autopilot/Hand.h"
+#include "game/autopilot/StuckWatch.h"
 
 namespace engine {
 class GameObject;
@@ -45,6 +58,7 @@ public:
 
     bool quitWhenDecided = false;  // end the run a moment after the level's outcome is shown
     bool demo = false;             // spends no coins
+    Hand hand;                     // steady unless seeded
 
     // Lets go of every control it holds (stick, look, buttons, finger).
     void ReleaseControls();
@@ -81,7 +95,15 @@ private:
     void Drive(engine::GameObject& car, const Goal& goal);
     void Engage(engine::GameObject& player, PlayerController* pc, CollisionController& target);
     void Steer(engine::GameObject& player, glm::vec3 direction, float speed);
-    void CheckStuck(engine::GameObject& player, bool wantsToMove);
+    void NextCorner(const glm::vec3& pos, float reach);
+    void Watch(engine::GameObject& player, const Goal& goal, bool car);
+    void Recover(engine::GameObject& player, const Goal& goal, StuckWatch::Verdict verdict, bool car);
+    std::string WhyStuck(const glm::vec3& pos, const glm::vec3& heading, bool car, StuckWatch::Verdict verdict) const;
+    bool PassesBlocked(const engine::NavMeshPath& path, const glm::vec3& start, bool car) const;
+    std::optional<glm::vec3> FindDetour(const glm::vec3& pos, const glm::vec3& to, bool car) const;
+    std::optional<glm::vec3> FindShotSpot(const glm::vec3& pos, engine::GameObject& target) const;
+    void WidenCorners(engine::NavMeshPath& path) const;
+    glm::vec3 Heading(const glm::vec3& pos) const;
 
     double now_ = 0;
     double nextAction_ = 0;  // taps wait for this (a person's pace)
@@ -96,6 +118,7 @@ private:
     double decidedAt_ = 0;
     double tutorialSeen_ = -1;
     std::string goalLabel_;
+    engine::Ref<engine::GameObject> goalTarget_;  // the target last gone for
     engine::NavMeshPath path_;
     size_t corner_ = 0;
     double replanAt_ = 0;
@@ -103,13 +126,23 @@ private:
     engine::Ref<engine::GameObject> fighting_;
     double fightSince_ = 0;
     double nextShot_ = 0;
-    double stuckCheckAt_ = 0;
-    glm::vec3 stuckFrom_{0.0f};
-    int stuck_ = 0;
+    StuckWatch watch_;
+    struct Blocked {
+        glm::vec3 at;
+        float radius;
+        bool carOnly;  // a gap the robot fits through
+        double until;  // a held-up spot may clear (a foe walked off): forgotten after a while
+    };
+    std::vector<Blocked> blocked_;
+    std::optional<glm::vec3> via_;  // a detour point on the way to the goal
+    double viaUntil_ = 0;
+    double moveUntil_ = 0;          // backing off or out: the stick held this way till then
+    glm::vec3 moveDir_{0.0f};
+    float moveSteer_ = 0;           // the car's steering while it backs out
+    double playFrom_ = -1;          // the hand's late start
     double refillAt_ = 0;
     double foldAt_ = 0;       // no folding before this (just out of the car)
-    double reverseUntil_ = 0;  // backing the car out of where it is stuck
-    int carStuck_ = 0;         // times the car got stuck since the robot folded
+    bool carGivesUp_ = false;  // the car could not get through: unfold and walk
     bool inCar_ = false;
     engine::Ref<engine::GameObject> flanking_;  // a target it has no clear shot at
     double flankUntil_ = 0;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -50,6 +51,16 @@ nlohmann::json ReadJson(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return nlohmann::json::parse(ss.str(), nullptr, false);
+}
+
+std::string AssetsWithLevels(const std::string& dir, const std::string& levels) {
+    namespace fs = std::filesystem;
+    const fs::path assets = fs::path(dir) / "assets";
+    fs::create_directories(assets);
+    for (const auto& entry : fs::directory_iterator(IRONFOLD_ASSETS_DIR))
+        if (entry.path().filename() != "levels") fs::create_symlink(entry.path(), assets / entry.path().filename());
+    fs::create_directory_symlink(fs::path(IRONFOLD_SOURCE_DIR) / levels, assets / "levels");
+    return assets.string();
 }
 
 }  // namespace e2e

@@ -22,5 +22,8 @@ std::string Quote(const std::string& s);
 // Writes a script file into dir and returns its path.
 std::string WriteScript(const std::string& dir, const std::string& name, const std::string& text);
 nlohmann::json ReadJson(const std::string& path);
+// Makes `dir`/assets: the game's assets, but the levels folder `levels` (relative to the source
+// tree) in place of the game's; returns its path, for --assets-dir.
+std::string AssetsWithLevels(const std::string& dir, const std::string& levels);
 
 }  // namespace e2e

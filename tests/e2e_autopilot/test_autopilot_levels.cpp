@@ -2,17 +2,11 @@
 // each one headless before its time runs out, and the win unlocks the next level.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Engine.h"
-#include "game/session/Kiv_SaveLoad.h"
 #include "game/session/LevelCatalogue.h"
-#include "game/session/SaveData.h"
-#include "game/session/SaveDataJson.h"
 #include "tests/support/QuietEngine.h"
 #include "tests/support/TempDir.h"
+#include "AutopilotRun.h"
 #include "Run.h"
 
 namespace {
@@ -32,25 +26,6 @@ game::LevelCatalogue::Level LevelEntry(int level) {
     return catalogue.levels.at(static_cast<size_t>(level - 1));
 }
 
-// A progress file in which `level` is the highest unlocked one, stamped as the game stamps it.
-void WriteProgress(const std::string& dataDir, int level) {
-    game::SaveData d;
-    d.Level = level;
-    game::SaveData copy(d.Level, d.Coins, d.Sound, d.LeaderPoints, d.GDPR);
-    d.hashOfSaveData = game::Kiv_SaveLoad::HashGenerator(game::WriteSaveDataJson(copy));
-    std::filesystem::create_directories(dataDir);
-    std::ofstream(dataDir + "/SavedGame.json") << game::WriteSaveDataJson(d);
-}
-
-// What the autopilot said, for the failure message.
-std::string AutopilotLines(const std::string& out) {
-    std::istringstream in(out);
-    std::string line, said;
-    while (std::getline(in, line))
-        if (line.find("autopilot") != std::string::npos || line.rfind("error:", 0) == 0) said += line + "\n";
-    return said;
-}
-
 class AutopilotLevel : public ::testing::TestWithParam<int> {};
 
 TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
@@ -62,14 +37,14 @@ TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
     const game::LevelCatalogue::Level entry = LevelEntry(level);
     const double limit = entry.isTimeBased ? entry.minutes * 60.0 + entry.seconds : kUntimedLimit;
     enginetest::TempDir dir;
-    WriteProgress(dir.file("data"), level);
+    e2e::WriteProgress(dir.file("data"), level);
     // Past the limit, so a level the autopilot cannot win ends as a loss on time, not a cut-off.
     auto r = e2e::Ironfold({"--headless", "--autopilot", "--scene", "GamePlay", "--level", std::to_string(level),
                             "--robot", std::to_string(1 + (level - 1) % 3), "--data-dir", dir.file("data"),
                             "--state-out", dir.file("state.json"), "--seconds",
                             std::to_string(limit + kAfterTheWin + 30)});
     ASSERT_EQ(r.status, 0) << r.out;
-    const std::string said = AutopilotLines(r.out);
+    const std::string said = e2e::AutopilotLines(r.out);
     const nlohmann::json state = e2e::ReadJson(dir.file("state.json"));
     ASSERT_TRUE(state.is_object()) << r.out;
     ASSERT_EQ(state["session"]["Objectives"], 0)
@@ -104,7 +79,7 @@ TEST(AutopilotDemo, StartsAfterAMinuteIdlePlaysAndAPersonTakesOverWithNothingKep
                                 "--script", e2e::WriteScript(dir.path(), "person.txt", script), "--state-out",
                                 dir.file("state.json")});
         ASSERT_EQ(r.status, 0) << r.out;
-        const std::string said = AutopilotLines(r.out);
+        const std::string said = e2e::AutopilotLines(r.out);
         EXPECT_NE(said.find("the demo starts after 60 s"), std::string::npos) << said;
         EXPECT_NE(said.find("autopilot: level 1 won"), std::string::npos) << said;
         EXPECT_NE(said.find("a person took over"), std::string::npos) << said;

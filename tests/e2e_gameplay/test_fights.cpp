@@ -4,28 +4,18 @@
 // a target shot five times that completes one objective.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "tests/support/TempDir.h"
 #include "Run.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct FightRun {
     enginetest::TempDir dir;
     e2e::RunResult result;
     nlohmann::json state;
 
-    FightRun() {
-        // The game's assets, but the fixture's levels.
-        const fs::path assets = dir.file("assets");
-        fs::create_directories(assets);
-        for (const auto& entry : fs::directory_iterator(IRONFOLD_ASSETS_DIR))
-            if (entry.path().filename() != "levels") fs::create_symlink(entry.path(), assets / entry.path().filename());
-        fs::create_directory_symlink(fs::path(IRONFOLD_SOURCE_DIR) / "tests/e2e_gameplay/fights/levels", assets / "levels");
-    }
+    // The game's assets, but the fixture's levels.
+    FightRun() { e2e::AssetsWithLevels(dir.path(), "tests/e2e_gameplay/fights/levels"); }
     void Run(int level, const std::string& script, double seconds) {
         const std::string path = e2e::WriteScript(dir.path(), "script.txt", script);
         result = e2e::Ironfold({"--headless", "--assets-dir", dir.file("assets"), "--scene", "GamePlay", "--level",

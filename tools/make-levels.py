@@ -1635,6 +1635,7 @@ def build_level(index, story, layout):
             hill["top"] = num(top)
         assert height * math.pi / (2 * (radius - top)) <= 0.6, "%s: the hill at %s is too steep to walk" % (layout["slug"], (x, z))
         hills.append(hill)
+    hills += backdrop_hills(index, layout)
     if hills:
         level["terrain"]["hills"] = hills
     roads = []
@@ -1801,6 +1802,32 @@ def terrain_height(level, x, z):
                 if h <= 0.0:
                     return 0.0
     return h
+
+
+def backdrop_hills(index, layout):
+    """Big hills on the open land round a level of grass, sand or gravel, out of reach past its
+    edge: the horizon the fog fades into. Cities and docks keep a flat horizon."""
+    if layout["ground"] not in (GRASS, SAND, GRAVEL):
+        return []
+    rng = Rng(index * 104729 + 7)
+    ax, az, aw, ad = layout["area"]
+    cx, cz = 100 * index + ax, az
+    out = []
+    for k in range(6):
+        angle = math.radians(k * 60 + rng.next() * 40)
+        radius = 35 + rng.next() * 45
+        height = 7 + rng.next() * 16
+        dx, dz = math.sin(angle), math.cos(angle)
+        # Out along the ray until the whole hill is 12 m clear of the ground's rectangle.
+        distance = 20 + rng.next() * 90
+        while True:
+            x, z = cx + dx * distance, cz + dz * distance
+            gap_x, gap_z = max(0.0, abs(x - cx) - aw / 2), max(0.0, abs(z - cz) - ad / 2)
+            if math.hypot(gap_x, gap_z) >= radius + 12:
+                break
+            distance += 5
+        out.append({"centre": [num(x), num(z)], "radius": num(radius), "height": num(height)})
+    return out
 
 
 def flat_under(level, x, z, half_x, half_z):

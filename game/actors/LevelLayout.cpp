@@ -73,30 +73,50 @@ GameObject* Slab(engine::Engine& e, const std::string& name, GameObject* parent,
     return g;
 }
 
-// The ground as drawn: one mesh, a quad for each flat patch and the sampled surface of each
-// hilly one, with a ground texture repeating every few metres.
-std::shared_ptr<engine::Mesh> GroundMesh(const std::vector<terrain::Patch>& patches) {
+// Ground as drawn, `y` above the level's ground: a quad for each flat patch and the sampled
+// surface of each hilly one, with a ground texture repeating every few metres.
+void AppendPatches(engine::Mesh& m, const std::vector<terrain::Patch>& patches, float y) {
     constexpr float kTextureMetres = 4.0f;
-    auto mesh = std::make_shared<engine::Mesh>();
     for (const terrain::Patch& p : patches) {
         if (!p.flat) {
-            mesh->AppendHeightGrid(p.grid, vec3(p.centre.x, 0.0f, p.centre.y), kTextureMetres);
+            m.AppendHeightGrid(p.grid, vec3(p.centre.x, y, p.centre.y), kTextureMetres);
             continue;
         }
         // One quad, wound as the grids are: cross(b - a, c - a) points down, into the ground.
-        const uint32_t first = static_cast<uint32_t>(mesh->vertices.size());
+        const uint32_t first = static_cast<uint32_t>(m.vertices.size());
         const vec2 half = p.size * 0.5f;
         for (vec2 corner : {vec2(-1, -1), vec2(1, -1), vec2(-1, 1), vec2(1, 1)}) {
-            const vec3 v(p.centre.x + corner.x * half.x, 0.0f, p.centre.y + corner.y * half.y);
-            if (mesh->vertices.empty()) mesh->boundsMin = mesh->boundsMax = v;
-            mesh->boundsMin = glm::min(mesh->boundsMin, v);
-            mesh->boundsMax = glm::max(mesh->boundsMax, v);
-            mesh->vertices.push_back(v);
-            mesh->normals.push_back(vec3(0, 1, 0));
-            mesh->uv.push_back(vec2(v.x, v.z) / kTextureMetres);
+            const vec3 v(p.centre.x + corner.x * half.x, y, p.centre.y + corner.y * half.y);
+            if (m.vertices.empty()) m.boundsMin = m.boundsMax = v;
+            m.boundsMin = glm::min(m.boundsMin, v);
+            m.boundsMax = glm::max(m.boundsMax, v);
+            m.vertices.push_back(v);
+            m.normals.push_back(vec3(0, 1, 0));
+            m.uv.push_back(vec2(v.x, v.z) / kTextureMetres);
         }
-        mesh->indices.insert(mesh->indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+        m.indices.insert(m.indices.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
     }
+}
+
+std::shared_ptr<engine::Mesh> GroundMesh(const std::vector<terrain::Patch>& patches) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    AppendPatches(*mesh, patches, 0.0f);
+    return mesh;
+}
+
+// The land round the level, to the fog: four strips about the ground, a little lower than it,
+// with the hills that stand out there, sampled every few metres.
+std::shared_ptr<engine::Mesh> SurroundingsMesh(const Level& level, const Ground& g) {
+    constexpr float kSpacing = 4.0f, kBelow = -0.06f;
+    auto mesh = std::make_shared<engine::Mesh>();
+    const vec2 lo = g.centre - g.size * 0.5f, hi = g.centre + g.size * 0.5f;
+    const vec2 outerLo = lo - vec2(kSurroundings), outerHi = hi + vec2(kSurroundings);
+    const vec2 strips[4][2] = {{{outerLo.x, hi.y}, {outerHi.x, outerHi.y}},
+                               {{outerLo.x, outerLo.y}, {outerHi.x, lo.y}},
+                               {{outerLo.x, lo.y}, {lo.x, hi.y}},
+                               {{hi.x, lo.y}, {outerHi.x, hi.y}}};
+    for (const auto& strip : strips)
+        AppendPatches(*mesh, terrain::Patches(level, (strip[0] + strip[1]) * 0.5f, strip[1] - strip[0], kSpacing), kBelow);
     return mesh;
 }
 
@@ -125,11 +145,13 @@ void BuildGround(engine::Engine& e, GameObject* parent, const Level& level, pref
         hill->AddComponent<engine::HeightfieldCollider>()->set_grid(p.grid);
     }
     // The land beyond the edge, a little lower and darker, so the level does not end in the sky.
-    Slab(e, "Surroundings", parent, vec3(g.centre.x, -0.56f, g.centre.y),
-         vec3(g.size.x + 2 * kSurroundings, 1.0f, g.size.y + 2 * kSurroundings),
-         palette.Get("Surroundings", vec4(vec3(colour) * 0.72f, 1.0f)))
-        ->GetComponent<engine::MeshRenderer>()
-        ->castShadows = false;
+    GameObject* land = e.CreateGameObject("Surroundings", parent);
+    land->AddComponent<engine::MeshFilter>()->sharedMesh = SurroundingsMesh(level, g);
+    auto landPaint = palette.Get("Surroundings", vec4(vec3(colour) * 0.72f, 1.0f));
+    landPaint->mainTexture = "Textures/Ground";
+    auto* landRenderer = land->AddComponent<engine::MeshRenderer>();
+    landRenderer->set_sharedMaterial(landPaint);
+    landRenderer->castShadows = false;
 
     // A low barrier shows where the level ends; a taller wall nobody sees stops what would fly
     // over it.

@@ -11,7 +11,6 @@ namespace {
 
 using glm::vec2;
 
-constexpr float kSpacing = 1.0f;   // metres between samples
 constexpr int kPatchCells = 48;    // cells along a patch's side at most
 constexpr float kShoulder = 2.0f;  // flat ground kept past a road's edge
 constexpr float kBank = 8.0f;      // over which a cut hill rises back to its own height
@@ -58,28 +57,29 @@ float HeightAt(const LevelCatalogue::Level& level, vec2 p) {
     return h;
 }
 
-std::vector<Patch> Patches(const LevelCatalogue::Level& level, vec2 centre, vec2 size) {
+std::vector<Patch> Patches(const LevelCatalogue::Level& level, vec2 centre, vec2 size, float spacing) {
+    spacing = std::max(spacing, 0.05f);
     std::vector<Patch> patches;
     const vec2 origin = centre - size * 0.5f;
-    const int cellsX = std::max(1, static_cast<int>(std::ceil(size.x / kSpacing - 1e-4f)));
-    const int cellsZ = std::max(1, static_cast<int>(std::ceil(size.y / kSpacing - 1e-4f)));
+    const int cellsX = std::max(1, static_cast<int>(std::ceil(size.x / spacing - 1e-4f)));
+    const int cellsZ = std::max(1, static_cast<int>(std::ceil(size.y / spacing - 1e-4f)));
     for (int z0 = 0; z0 < cellsZ; z0 += kPatchCells)
         for (int x0 = 0; x0 < cellsX; x0 += kPatchCells) {
             const int nx = std::min(kPatchCells, cellsX - x0), nz = std::min(kPatchCells, cellsZ - z0);
             Patch patch;
             // A ground not a whole number of metres across ends inside its last cells.
-            const vec2 lo = origin + vec2(x0, z0) * kSpacing;
-            const vec2 hi = origin + vec2(x0 + nx, z0 + nz) * kSpacing;
+            const vec2 lo = origin + vec2(x0, z0) * spacing;
+            const vec2 hi = origin + vec2(x0 + nx, z0 + nz) * spacing;
             patch.centre = (lo + hi) * 0.5f;
             patch.size = hi - lo;
             engine::HeightGrid& g = patch.grid;
             g.columns = nx + 1;
             g.rows = nz + 1;
-            g.spacing = kSpacing;
+            g.spacing = spacing;
             g.heights.reserve(static_cast<size_t>(g.columns) * g.rows);
             for (int k = 0; k <= nz; ++k)
                 for (int i = 0; i <= nx; ++i) {
-                    const float h = HeightAt(level, origin + vec2(x0 + i, z0 + k) * kSpacing);
+                    const float h = HeightAt(level, origin + vec2(x0 + i, z0 + k) * spacing);
                     patch.flat = patch.flat && h == 0.0f;
                     g.heights.push_back(h);
                 }

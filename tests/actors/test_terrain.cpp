@@ -20,12 +20,13 @@ using glm::vec2;
 using glm::vec3;
 
 // 120 by 100 m round (0, 0): a round hill 6 m high at (-20, 10) and a flat-topped one 4 m high
-// at (22, -20), a road along x = 40 that crosses the second one's flank.
+// at (22, -20), a road along x = 40 that crosses the second one's flank; a big one out past the
+// northern edge.
 LevelCatalogue::Level Hilly() {
     LevelCatalogue::Level level;
     level.file = "levels/hilly.json";
     level.terrain.size = {120, 100};
-    level.terrain.hills = {{{-20, 10}, 20, 6, 0}, {{22, -20}, 22, 4, 6}};
+    level.terrain.hills = {{{-20, 10}, 20, 6, 0}, {{22, -20}, 22, 4, 6}, {{0, 100}, 40, 12, 0}};
     level.roads.push_back({{{40, -50}, {40, 50}}, 8.0f});
     return level;
 }
@@ -125,6 +126,12 @@ TEST_F(BuiltTerrain, TheDrawnGroundTheCollidersAndTheNavigationMeshAgreeOnTheHil
     EXPECT_GT(drawn.vertices.size(), 1000u) << "the hills are drawn as their samples";
     EXPECT_GE(drawn.boundsMax.y, 6.0f - 1e-4f);
     EXPECT_EQ(drawn.normals.size(), drawn.vertices.size());
+    EXPECT_LE(drawn.boundsMax.z, 50.0f + 1e-3f);
+    // The hill past the edge stands on the land round the level, seen and never walked on.
+    const engine::Mesh& land = e->Find("Surroundings")->GetComponent<engine::MeshFilter>()->mesh();
+    EXPECT_NEAR(land.boundsMax.y, 12.0f - 0.06f, 0.2f);  // its summit's nearest sample, 4 m apart
+    EXPECT_NEAR(land.boundsMin.y, -0.06f, 1e-3f);
+    EXPECT_LE(land.boundsMax.x - land.boundsMin.x, 120.0f + 600.0f + 4.0f);
 
     std::string error;
     auto mesh = engine::NavMesh::Build(game::layout::NavSources(Hilly()),

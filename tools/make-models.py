@@ -717,6 +717,17 @@ def robot_clips():
                        ShoulderL=(-30, 0, 14), ShoulderR=(-30, 0, -14), ForearmL=(-50, 0, 0), ForearmR=(-50, 0, 0),
                        lift=-0.38)
     crouch = lambda t: dict(crouch_p, lift=crouch_p["lift"] + 0.01 * math.sin(2 * math.pi * t / 1.2))
+
+    def crouch_walk(t):
+        # Low steps: the thighs swing about the crouch, the lifted leg folds a little more.
+        ph = 2 * math.pi * t / 1.2
+        c, s = math.cos(ph), math.sin(ph)
+        thl, thr = -95 - 18 * c, -95 + 18 * c
+        knl, knr = 112 + 14 * max(0.0, s), 112 + 14 * max(0.0, -s)
+        return dict(crouch_p, ThighL=(thl, 0, 6), ThighR=(thr, 0, -6), ShinL=(knl, 0, 0), ShinR=(knr, 0, 0),
+                    FootL=(-(thl + knl) - 23, 0, 0), FootR=(-(thr + knr) - 23, 0, 0),
+                    ShoulderL=(-30 + 10 * c, 0, 14), ShoulderR=(-30 - 10 * c, 0, -14),
+                    Hips=(24, 4 * c, 0), lift=crouch_p["lift"] - 0.015 + 0.015 * math.cos(2 * ph))
     tuck = relaxed(ThighL=(-62, 0, 4), ThighR=(-40, 0, -4), ShinL=(92, 0, 0), ShinR=(70, 0, 0), FootL=(-10, 0, 0),
                    ShoulderL=(-40, 0, 40), ShoulderR=(-40, 0, -40), ForearmL=(-40, 0, 0), ForearmR=(-40, 0, 0),
                    Torso=(8, 0, 0))
@@ -751,6 +762,7 @@ def robot_clips():
         ("Jump", 0.5, False, jump, 0.0, []),
         ("Fall", 1.0, True, fall, 0.0, []),
         ("Crouch", 1.2, True, crouch, 0.0, []),
+        ("CrouchWalk", 1.2, True, crouch_walk, 0.9, [(0.02, "LeftFoot"), (0.62, "RightFoot")]),
         ("Aim", 1.0, True, aim, 0.0, []),
         ("Shoot", 0.25, True, shoot, 0.0, []),
         ("Stomp", 1.2, False, stomp, 0.0, []),

@@ -135,11 +135,16 @@ std::optional<int> LoadScript(const Options& o, ScriptPlayer& player) {
                      parsed.error->message.c_str());
         return 2;
     }
+    if (o.stateOut.empty() && WritesStates(parsed.events)) {
+        std::fprintf(stderr, "ironfold: %s: its state lines write beside the state report: give --state-out\n",
+                     o.script.c_str());
+        return 2;
+    }
     player = ScriptPlayer(std::move(parsed.events));
     return std::nullopt;
 }
 
-bool WriteState(Engine& engine, const Options& o, const Game& game) {
+bool WriteState(Engine& engine, const Options& o, const Game& game, const std::string& path) {
     nlohmann::json state = {
         {"scene", engine.scenes().activeSceneName()},
         {"time", engine.time().time()},
@@ -158,8 +163,8 @@ bool WriteState(Engine& engine, const Options& o, const Game& game) {
         if (auto* times = engine.findService<FrameTimes>(); times && times->count() > 0)
             state["frameTimes"] = times->Report();
     std::string error;
-    if (!files::WriteAtomic(o.stateOut, state.dump(2) + "\n", &error)) {
-        engine.log().Error("State report could not be written: " + error);
+    if (!files::WriteAtomic(path, state.dump(2) + "\n", &error)) {
+        engine.log().Error("State report " + path + " could not be written: " + error);
         return false;
     }
     return true;
@@ -279,13 +284,18 @@ int Main(int argc, char** argv, const Game& game) {
         recorder.Attach(*engine);
         script.onFed = [&recorder](const ScriptEvent& e, double at) { recorder.Scripted(e, at); };
     }
+    bool stateWriteFailed = false;
+    script.onState = [&](const ScriptEvent& e) {
+        if (!WriteState(*engine, o, game, StatePathFor(o.stateOut, e.name))) stateWriteFailed = true;
+    };
     if (game.install) game.install(*engine, o);
     if (o.windowWidth > 0) engine->service<Screen>().SetResolution(o.windowWidth, o.windowHeight);
     engine->scenes().LoadScene(o.scene);
 
     int status = RunFrames(*engine, o, script);
     if (recorder.open() && !recorder.Finish(*engine) && status == 0) status = 1;
-    if (!o.stateOut.empty() && !WriteState(*engine, o, game) && status == 0) status = 1;
+    if (!o.stateOut.empty() && !WriteState(*engine, o, game, o.stateOut) && status == 0) status = 1;
+    if (stateWriteFailed && status == 0) status = 1;
     engine.reset();
     return status;
 }

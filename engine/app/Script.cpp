@@ -76,6 +76,14 @@ std::optional<std::string> ParseLine(const std::vector<std::string>& w, ScriptEv
             if (!ParseNumber(w[4], num) || num <= 0) return "a wait's time-out must be a positive number of seconds";
             e.value = static_cast<float>(num);
         }
+    } else if (verb == "state") {
+        if (!need(3)) return "state takes one label";
+        // The label becomes part of a file name: nothing that could leave the report's folder.
+        for (char c : w[2])
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+                return "a state label is letters, digits, - and _, got '" + w[2] + "'";
+        e.verb = ScriptEvent::Verb::State;
+        e.name = w[2];
     } else if (verb == "quit") {
         if (!need(2)) return "quit takes no arguments";
         e.verb = ScriptEvent::Verb::Quit;
@@ -150,6 +158,19 @@ ParsedScript ParseScript(const std::string& text) {
     std::stable_sort(out.events.begin(), out.events.end(),
                      [](const ScriptEvent& a, const ScriptEvent& b) { return a.time < b.time; });
     return out;
+}
+
+bool WritesStates(const std::vector<ScriptEvent>& events) {
+    return std::any_of(events.begin(), events.end(),
+                       [](const ScriptEvent& e) { return e.verb == ScriptEvent::Verb::State; });
+}
+
+std::string StatePathFor(const std::string& stateOut, const std::string& label) {
+    const size_t slash = stateOut.find_last_of('/');
+    const size_t dot = stateOut.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    if (!hasExtension) return stateOut + "-" + label;
+    return stateOut.substr(0, dot) + "-" + label + stateOut.substr(dot);
 }
 
 }  // namespace engine::app

@@ -10,6 +10,8 @@
 //   touch ID X Y down|move|up        touch in screen pixels, origin bottom left
 //   wait scene NAME [SECONDS]        hold the lines after it until that scene is loaded and active
 //   wait object NAME [SECONDS]       ... until an active object of that name exists
+//   state LABEL                      write the state report as it stands now beside --state-out's
+//                                    file, its name with -LABEL added (state.json: state-LABEL.json)
 //   quit
 // A wait makes the script reliable where loading takes real time (windowed and offscreen runs):
 // the lines after it keep their times relative to the wait's line, counted from the moment its
@@ -21,12 +23,12 @@
 namespace engine::app {
 
 struct ScriptEvent {
-    enum class Verb { Click, Invoke, Key, Axis, Button, Touch, Wait, Quit };
+    enum class Verb { Click, Invoke, Key, Axis, Button, Touch, Wait, State, Quit };
     enum class WaitFor { Scene, Object };
     double time = 0;
     Verb verb = Verb::Quit;
     int line = 0;
-    std::string name;      // object, Class, key, axis or button name
+    std::string name;      // object, Class, key, axis or button name; state: the label
     std::string op;        // invoke: the operation
     std::string arg;       // invoke: the argument text, may be empty
     bool down = false;     // key, button
@@ -49,5 +51,12 @@ struct ParsedScript {
 };
 
 ParsedScript ParseScript(const std::string& text);
+
+// Whether a script has `state` lines (they need a state report to write beside).
+bool WritesStates(const std::vector<ScriptEvent>& events);
+
+// The file a `state LABEL` line writes, given the --state-out path: the label added to the file's
+// name before its extension, in the same folder.
+std::string StatePathFor(const std::string& stateOut, const std::string& label);
 
 }  // namespace engine::app

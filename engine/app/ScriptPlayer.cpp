@@ -17,6 +17,11 @@ void ScriptPlayer::Feed(Engine& engine, double frameRealtime) {
             ++next_;
             continue;
         }
+        if (e.verb == ScriptEvent::Verb::State) {
+            if (onState) onState(e);
+            ++next_;
+            continue;
+        }
         if (onFed) onFed(e, frameRealtime);
         ApplyScriptEvent(engine, events_[next_++]);
     }
@@ -64,7 +69,8 @@ void ApplyScriptEvent(Engine& engine, const ScriptEvent& e) {
                                          " with operation " + e.op);
             });
             break;
-        case V::Wait: break;  // the player's own business (Feed)
+        case V::Wait:
+        case V::State: break;  // the player's own business (Feed)
         case V::Quit: engine.mainThread().Post([&engine] { engine.application().Quit(); }); break;
     }
 }

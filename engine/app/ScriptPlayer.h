@@ -26,6 +26,8 @@ public:
     // Told of each event as it is handed over, with the frame's real time (for --record; a wait
     // is not handed over: the times recorded already hold what it waited).
     std::function<void(const ScriptEvent&, double frameRealtime)> onFed;
+    // Writes the state report for a `state` line, as the frames before it left the game.
+    std::function<void(const ScriptEvent&)> onState;
 
 private:
     // Whether a due wait may end now, at `realtime`.

@@ -153,14 +153,16 @@ void PlayerController::GroundShootingMode() {
         shootingMode = true;
         if (tpu) tpu->takeHorizontalInput = false;
         if (follow) follow->set_enabled(false);
-        if (look) {
-            look->Reset();
-            look->set_enabled(true);
-        }
         if (cam && camTargetObject.size() > 1 && camTargetObject[1].get()) {
             cam->SetParent(camTargetObject[1].get(), false);
             cam->set_localPosition(glm::vec3(0.0f));
             cam->set_localRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        }
+        // The look starts from the anchor's level view, not the follow camera's downward tilt,
+        // so the crosshair begins on the horizon ahead rather than on the ground a few metres off.
+        if (look) {
+            look->Reset();
+            look->set_enabled(true);
         }
         if (anime) anime->SetBool("Aim", true);
         Show(touchPannal, true);

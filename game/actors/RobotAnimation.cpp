@@ -99,7 +99,13 @@ std::shared_ptr<engine::AnimatorController> MakeRobotController(const engine::Mo
     // "Jump" is the vertical speed: the tuck while rising, arms out while falling.
     airborne->Add1D(clip("Fall"), -3.0f).Add1D(clip("Jump"), 3.0f);
 
-    AddBaseLayer(*c, grounded, airborne, clip("Crouch"),
+    // Crouched, the stick walks low and slow: the crouch-walk's own root motion moves the body.
+    auto crouched = std::make_shared<engine::BlendTree>();
+    crouched->type = engine::BlendTree::Type::Simple1D;
+    crouched->parameterX = "Forward";
+    crouched->Add1D(clip("Crouch"), 0.0f).Add1D(clip("CrouchWalk"), 0.5f);
+
+    AddBaseLayer(*c, grounded, airborne, crouched,
                  WithHit(*clip("Stomp"), RobotStompTiming::kStompHit, "Damage", RobotStompTiming::kStompDamage),
                  WithHit(*clip("Stomp2"), RobotStompTiming::kStomp2Hit, "Damage1", RobotStompTiming::kStomp2Damage));
 
@@ -136,7 +142,11 @@ std::shared_ptr<engine::AnimatorController> MakeWalkingRobotController() {
 
     auto stomp = std::make_shared<engine::AnimationClip>("Stomp", 1.2f, engine::WrapMode::Once);
     auto stomp2 = std::make_shared<engine::AnimationClip>("Stomp2", 1.4f, engine::WrapMode::Once);
-    AddBaseLayer(*c, grounded, airborne, Clip("Crouch", 0.0f), WithHit(*stomp, RobotStompTiming::kStompHit, "Damage", RobotStompTiming::kStompDamage),
+    auto crouched = std::make_shared<engine::BlendTree>();
+    crouched->type = engine::BlendTree::Type::Simple1D;
+    crouched->parameterX = "Forward";
+    crouched->Add1D(Clip("Crouch", 0.0f), 0.0f).Add1D(Clip("CrouchWalk", 0.9f, 1.2f), 0.5f);
+    AddBaseLayer(*c, grounded, airborne, crouched, WithHit(*stomp, RobotStompTiming::kStompHit, "Damage", RobotStompTiming::kStompDamage),
                  WithHit(*stomp2, RobotStompTiming::kStomp2Hit, "Damage1", RobotStompTiming::kStomp2Damage));
     return c;
 }

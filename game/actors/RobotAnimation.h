@@ -4,7 +4,8 @@
 // MakeRobotController builds one from a robot model's clips (see assets/models/README.md):
 //   layer 0: "Grounded" blends Idle, Walk and Run by "Forward" and steps in place (the walk
 //   without its root motion) by "Turn"; "Airborne" blends Jump and Fall by "Jump" (the vertical
-//   speed); "Crouching" holds the crouch while "Crouch" is on; "Stomp" and "Stomp2" play once
+//   speed); "Crouching" blends the crouch and the slower crouch-walk by "Forward" while "Crouch"
+//   is on; "Stomp" and "Stomp2" play once
 //   on their triggers, from any state, and go back to "Grounded". The walk and run carry the
 //   root motion the motor turns into velocity.
 //   layer 1 "UpperBody": "Aim" and "Shoot" on the torso and arms only (by "Aim" and "Shoot"),

@@ -76,7 +76,9 @@ void ThirdPersonCharacterZupo::HandleAirborneMovement() {
     engine::Rigidbody* rb = m_Rigidbody.get();
     if (!rb) return;
     const glm::vec3 g = engine().service<engine::Physics>().gravity();
-    rb->AddForce(g * m_GravityMultiplier - g);
+    // Gravity times the multiplier, whatever the body weighs: as a force (newtons) the extra
+    // pull would be divided by the robot's 80 kg and the robot would float twice as high.
+    rb->AddForce(g * m_GravityMultiplier - g, engine::ForceMode::Acceleration);
     // A body still rising must not count as landed. "Rising" means faster than a resting body's
     // contact jitter: one that sits on the ground reads a vertical speed of 0 or a hair above it,
     // and with the short ray it could never land again.
@@ -122,6 +124,9 @@ void ThirdPersonCharacterZupo::UpdateAnimator(glm::vec3 move) {
     a->SetFloat("Forward", m_ForwardAmount, 0.1f, dt);
     a->SetFloat("Turn", m_TurnAmount, 0.1f, dt);
     a->SetBool("OnGround", m_IsGrounded);
+    // The crouched states (and their slower walk) follow the capsule, so a robot kept small
+    // under a low ceiling stays crouched too.
+    a->SetBool("Crouch", m_Crouching);
     const engine::Rigidbody* rb = m_Rigidbody.get();
     a->SetFloat("Jump", m_IsGrounded || !rb ? 0.0f : rb->velocity().y);
 

@@ -4,7 +4,8 @@
 // motion into the body's velocity while it stands on the ground.
 //
 // The animator's state machine must have a state "Grounded" on layer 0 (jumps start only there)
-// and the parameters "Forward", "Turn", "OnGround", "Jump" and "JumpLeg".
+// and the parameters "Forward", "Turn", "OnGround", "Jump", "JumpLeg" and "Crouch" (the crouched
+// states: the capsule is small).
 #include <glm/glm.hpp>
 
 #include "engine/anim/Animator.h"

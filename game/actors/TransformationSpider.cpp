@@ -7,6 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Euler.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/CanvasGroup.h"
@@ -55,6 +57,29 @@ void Settle(engine::GameObject* body) {
 }
 
 float Yaw(const engine::Transform* t) { return t->eulerAngles().y; }
+
+// Where a robot of capsule radius `r` and height `h` can stand up near `at`: `at` itself when
+// nothing solid is in the way and there is ground under it, else the nearest such spot on rings
+// round it (a car parked against a wall or at the level's edge would otherwise have the robot
+// stand up inside the wall, to be thrown out of it, or beyond the edge, to fall for ever).
+glm::vec3 FreeSpot(engine::Physics& physics, glm::vec3 at, float r, float h) {
+    const unsigned solid = engine::layers::DefaultRaycastLayers & ~(1u << engine::layers::Player);
+    auto fits = [&](const glm::vec3& p) {
+        for (float y : {r + 0.05f, h * 0.5f, h - r})
+            if (physics.CheckSphere(p + glm::vec3(0.0f, y, 0.0f), r, solid, engine::QueryTriggerInteraction::Ignore))
+                return false;
+        return physics.Raycast(p + glm::vec3(0.0f, 0.5f, 0.0f), glm::vec3(0.0f, -1.0f, 0.0f), 1.5f, solid,
+                               engine::QueryTriggerInteraction::Ignore);
+    };
+    if (fits(at)) return at;
+    for (float ring : {0.75f, 1.5f, 2.5f, 3.5f, 5.0f})
+        for (int k = 0; k < 12; ++k) {
+            const float a = glm::radians(30.0f * static_cast<float>(k));
+            const glm::vec3 p = at + ring * glm::vec3(std::sin(a), 0.0f, std::cos(a));
+            if (fits(p)) return p;
+        }
+    return at;
+}
 
 // The spot on the ground where a robot's car appears: its model's "CarSpot" (the robot's feet).
 engine::Transform* CarSpot(engine::Transform* t) {
@@ -192,7 +217,10 @@ engine::Routine TransformationSpider::FinishRobot(int i) {
     engine::GameObject* model = At(Animation, i);
     const engine::Transform* from = model ? model->transform() : CarsPlayer ? CarsPlayer->transform() : nullptr;
     if (from) {
-        robot->transform()->set_position(from->position());
+        glm::vec3 spot = from->position();
+        if (auto* capsule = robot->GetComponent<engine::CapsuleCollider>())
+            spot = FreeSpot(engine().service<engine::Physics>(), spot, capsule->radius(), capsule->height());
+        robot->transform()->set_position(spot);
         // Upright, facing the way the car faced, as the unfolding model stood up.
         robot->transform()->set_rotation(engine::math::Euler(0.0f, Yaw(from), 0.0f));
     }

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/session/AdEvents.h"
 #include "game/session/CoinEvents.h"
@@ -206,7 +207,51 @@ void Kiv_GameController::LevelSpecificDecisions() {
     if (level && !level->Objectives.empty()) ActivateFinishPoint();
     isTimerEnabled = level && level->isTimeBased;
     SetShown(Game_Elements.Timer, isTimerEnabled);
-    if (isTimerEnabled) InvokeRepeating("GameTimer", 0.0f, 1.0f);
+    if (!isTimerEnabled) return;
+    // The briefing holds the player's input until OKAY or SKIP, so the clock waits for it too:
+    // the level's full time shows meanwhile and the countdown starts as the briefing closes.
+    if (BriefingUp()) {
+        countdownHeld_ = true;
+        ShowLevelTime();
+        return;
+    }
+    InvokeRepeating("GameTimer", 0.0f, 1.0f);
+}
+
+bool Kiv_GameController::BriefingUp() const {
+    const engine::GameObject* panel = StartingPanel.get();
+    return panel && panel->activeInHierarchy();
+}
+
+void Kiv_GameController::Update() {
+    ReturnAFallenPlayer();
+    if (!countdownHeld_ || BriefingUp()) return;
+    countdownHeld_ = false;
+    if (decided_) return;  // lost while the briefing was up: nothing left to count
+    // The first tick at once, as when a level starts without a briefing, then every second.
+    GameTimer();
+    InvokeRepeating("GameTimer", 1.0f, 1.0f);
+}
+
+// A body that has left the level (through a gap, over its edge) would fall for ever: well
+// below the start it is brought back there, as RESET would.
+void Kiv_GameController::ReturnAFallenPlayer() {
+    const engine::Transform* start = lastSpawnPoint.get();
+    if (!start || decided_) return;
+    engine::GameObject* body = MyPlayerIs.get();
+    if (engine::GameObject* car = PlayerCars.get(); car && car->activeInHierarchy()) body = car;
+    if (!body || !body->activeInHierarchy()) return;
+    if (body->transform()->position().y > start->position().y - kFallenDepth) return;
+    engine().log().Warning(body->name + " fell out of the level; back to the start");
+    RepositionPlayer();
+}
+
+void Kiv_GameController::ShowLevelTime() {
+    const int whole = static_cast<int>(LevelTime);
+    minutes = whole / 60;
+    seconds = whole % 60;
+    time = TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    if (engine::Text* text = Game_Elements.Timer_txt.get()) text->text = time;
 }
 
 // ---------------------------------------------------------------- the run
@@ -215,12 +260,8 @@ void Kiv_GameController::GameTimer() {
     if (TimerPaused) return;
     const GameManager& gm = GameManager::Instance();
     if (LevelTime >= 0 && !IsLoose() && gm.Objectives >= 1) LevelTime -= 1;
-    const int whole = static_cast<int>(LevelTime);
-    minutes = whole / 60;
-    seconds = whole % 60;
-    time = TwoDigits(minutes) + ":" + TwoDigits(seconds);
+    ShowLevelTime();
     engine::Text* text = Game_Elements.Timer_txt.get();
-    if (text) text->text = time;
     if (LevelTime > 0 && LevelTime <= 15) {
         if (text) text->color = {1.0f, 0.0f, 0.0f, 1.0f};
         SetShown(SFX_Elements.CountDown, true);
@@ -414,14 +455,20 @@ void Kiv_GameController::BandBaja() {
 void Kiv_GameController::RepositionPlayer() {
     engine().log().Info("in RepositionPlayer => CP = " + std::to_string(GameManager::Instance().CurrentPlayer));
     engine::GameObject* player = MyPlayerIs.get();
+    // In car form the robot is hidden and the car is what the player drives: the car goes back.
+    if (engine::GameObject* car = PlayerCars.get(); car && car->activeInHierarchy()) player = car;
     engine::Transform* point = lastSpawnPoint.get();
     if (!player || !point) {
         engine().log().Warning("RepositionPlayer: no robot or no spawn point to return to");
         return;
     }
-    if (auto* body = player->GetComponent<engine::Rigidbody>()) body->set_velocity(glm::vec3(0.0f));
+    if (auto* body = player->GetComponent<engine::Rigidbody>()) {
+        body->set_velocity(glm::vec3(0.0f));
+        body->set_angularVelocity(glm::vec3(0.0f));
+    }
     player->transform()->set_position(point->position());
     player->transform()->set_rotation(point->rotation());
+    if (auto* vehicle = player->GetComponent<engine::RaycastVehicle>()) vehicle->ResetSuspension();
 }
 
 void Kiv_GameController::ShowInstruction() { ++FinishCount; }

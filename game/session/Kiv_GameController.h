@@ -17,6 +17,11 @@
 //     An undecided run whose status is "Loose" is lost, even in a level without objectives.
 //   * A level that allows no time (Minutes and Seconds 0) pays no reward.
 //   * lastSpawnPoint is the level's spawn point; RepositionPlayer does nothing while it is unset.
+//     In car form RepositionPlayer brings back the car (PlayerCars), not the robot hidden in it.
+//     A body that falls kFallenDepth below the start (out of the level) is brought back the same way.
+//   * A time-based level's countdown starts when the briefing (StartingPanel) closes, with its
+//     first tick then: the briefing holds the player's input, so its time is not taken off the
+//     clock. Until then the timer shows the level's full time.
 //   * The progress file is read and the sound setting applied in Awake, as the scene's objects come
 //     alive: the music starts playing then, before any Start, and must not be heard with sound off.
 //   * A CurrentLevel outside the catalogue (or CurrentPlayer outside PlayerBody) is logged as an
@@ -93,6 +98,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     // --- called from outside (GameManager) ---
     void OnLevelCheck(int reasonIndex) override;
@@ -130,6 +136,11 @@ private:
     void LevelSpecificDecisions();
 
     void GameTimer();
+    // minutes, seconds and time from LevelTime, shown in Timer_txt.
+    void ShowLevelTime();
+    bool BriefingUp() const;
+    void ReturnAFallenPlayer();
+    static constexpr float kFallenDepth = 60.0f;  // metres below the start that no level reaches
     void ActivateFinishPoint();
     void GiveRewards();
     void CalculateRewardAmount(int index);
@@ -145,6 +156,7 @@ private:
     static void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
 
     bool decided_ = false;
+    bool countdownHeld_ = false;  // a timed level's countdown waits for the briefing to close
     long long levelCoins_ = 0;  // Coins entries evaluated for this win
     int coinsPaid_ = 0;
 };

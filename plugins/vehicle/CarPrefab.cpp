@@ -1,10 +1,12 @@
 #include "plugins/vehicle/CarPrefab.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RaycastVehicle.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -49,9 +51,17 @@ CarController* MakeDrivable(engine::GameObject* car, const DrivableSpec& def,
     rb->set_angularDrag(0.3f);
     auto* vehicle = car->AddComponent<engine::RaycastVehicle>();
     auto* controller = car->AddComponent<CarController>();
+    // Standing, each spring carries its share of the weight and is shorter than at rest by
+    // g / (stiffness x wheels) (stiffness is per unit of mass). Mounting it that much lower keeps
+    // the body at the height the model was drawn at, instead of sunk onto its tyres.
+    const float g = glm::length(car->engine().service<engine::Physics>().gravity());
+    const float sag = wheels.empty() || def.wheel.suspensionStiffness <= 0.0f
+                          ? 0.0f
+                          : std::min(g / (def.wheel.suspensionStiffness * static_cast<float>(wheels.size())),
+                                     def.wheel.suspensionRestLength);
     for (size_t i = 0; i < wheels.size(); ++i) {
         engine::WheelSettings w = def.wheel;
-        w.connection = wheels[i]->localPosition() + glm::vec3(0.0f, w.suspensionRestLength, 0.0f);
+        w.connection = wheels[i]->localPosition() + glm::vec3(0.0f, w.suspensionRestLength - sag, 0.0f);
         w.front = i < 2;
         vehicle->AddWheel(w);
         controller->wheelVisuals.emplace_back(wheels[i]);

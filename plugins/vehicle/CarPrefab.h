@@ -42,8 +42,9 @@ struct DrivableSpec {
 
 // Adds the collider box, a rigid body, the raycast vehicle and a CarController to `car`. Each
 // wheel object (front left, front right, rear left, rear right; given in the car's frame where
-// the tyre sits with its spring fully out) gets a simulated wheel mounted straight above it, and
-// the controller puts the object where the simulation has that wheel every frame.
+// the tyre sits when the car stands on level ground, its springs pressed by the car's weight)
+// gets a simulated wheel mounted straight above it, and the controller puts the object where the
+// simulation has that wheel every frame.
 CarController* MakeDrivable(engine::GameObject* car, const DrivableSpec& def,
                             const std::vector<engine::Transform*>& wheels);
 

@@ -1,6 +1,9 @@
 // The walking robot's motor and input reader on a flat floor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/math/Euler.h"
@@ -91,6 +94,59 @@ TEST_F(MotorTest, JumpsOnlyFromTheGroundAndNotWhileCrouching) {
     input.QueueKey("C", false);
     e.Advance(0.2);
     EXPECT_FALSE(motor->isCrouching());
+}
+
+// The extra pull in the air doubles gravity whatever the body weighs: a 12 m/s jump peaks at
+// 12^2 / (2 x 2g) = 3.67 m and is down again after 2 x 12 / 2g = 1.22 s.
+TEST_F(MotorTest, AJumpRisesAndFallsUnderDoubleGravityWhateverTheBodyWeighs) {
+    auto* rb = robot->GetComponent<engine::Rigidbody>();
+    for (float mass : {80.0f, 1.0f, 400.0f}) {
+        SCOPED_TRACE(mass);
+        rb->set_mass(mass);
+        robot->transform()->set_position({0, 0, 0});
+        rb->set_velocity(glm::vec3(0.0f));
+        e.Advance(0.5);
+        ASSERT_TRUE(motor->isGrounded());
+        input.QueueButton("Jump", true);
+        float top = 0.0f, airborne = 0.0f;
+        for (int i = 0; i < 180; ++i) {
+            e.Advance(kFrame);
+            top = std::max(top, At().y);
+            if (!motor->isGrounded()) airborne += static_cast<float>(kFrame);
+            if (i == 1) input.QueueButton("Jump", false);
+        }
+        EXPECT_NEAR(top, 3.67f, 0.25f);
+        EXPECT_NEAR(airborne, 1.22f, 0.15f);
+        EXPECT_TRUE(motor->isGrounded());
+    }
+}
+
+// Crouched, the stick still walks, low and slower than upright; the animator goes along.
+TEST_F(MotorTest, CrouchWalksSlowerThanItWalks) {
+    auto* animator = robot->GetComponent<engine::Animator>();
+    auto walked = [&](bool crouched) {
+        robot->transform()->set_position({0, 0, 0});
+        input.QueueKey("C", crouched);
+        e.Advance(0.3);
+        EXPECT_EQ(motor->isCrouching(), crouched);
+        EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).IsName("Crouching"), crouched);
+        const float from = At().z;
+        input.SetAxis("Vertical", 1.0f);
+        e.Advance(2.0);
+        EXPECT_EQ(motor->isCrouching(), crouched);
+        EXPECT_TRUE(motor->isGrounded());
+        input.SetAxis("Vertical", 0.0f);
+        const float distance = At().z - from;
+        e.Advance(0.5);
+        return distance;
+    };
+    const float upright = walked(false);
+    const float low = walked(true);
+    EXPECT_GT(low, 1.0f) << "crouched, it moves";
+    EXPECT_LT(low, upright * 0.5f) << "and slower";
+    input.QueueKey("C", false);
+    e.Advance(0.3);
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo(0).IsName("Crouching"));
 }
 
 TEST_F(MotorTest, StandingUpUnderALowCeilingStaysSmallUntilThereIsHeadRoom) {

@@ -49,7 +49,9 @@ TEST(Script, ReportsTheFirstBadLine) {
         {"1 axis \"Mouse ScrollWheel 1\n", 1},     {"1 axis \"\" 1\n", 1},
         {"1 axis \"Mouse\"Wheel 1\n", 1},         {"1 wait\n", 1},
         {"1 wait level GamePlay\n", 1},           {"1 wait scene GamePlay -2\n", 1},
-        {"1 wait object\n", 1},         {"\xEF\xBB\xBF" "1 quit\n\xEF\xBB\xBF" "2 quit\n", 2},
+        {"1 wait object\n", 1},         {"1 state\n", 1},
+        {"1 state ../up\n", 1},         {"1 state a b\n", 1},
+        {"1 state \"a b\"\n", 1},         {"\xEF\xBB\xBF" "1 quit\n\xEF\xBB\xBF" "2 quit\n", 2},
     };
     for (auto& [text, line] : cases) {
         auto s = ParseScript(text);
@@ -77,6 +79,23 @@ TEST(Script, ByteOrderMarkAndQuotedNamesWithBlanks) {
     auto plain = ParseScript("\xEF\xBB\xBF" "1 quit\n");
     ASSERT_FALSE(plain.error);
     EXPECT_EQ(plain.events.size(), 1u);
+}
+
+// A state line carries a label that names its report beside --state-out's file.
+TEST(Script, StateLinesNameTheirReportBesideTheEndOfRunOne) {
+    auto s = ParseScript("3 state walked\n1 key W down\n");
+    ASSERT_FALSE(s.error);
+    ASSERT_EQ(s.events.size(), 2u);
+    EXPECT_EQ(s.events[1].verb, ScriptEvent::Verb::State);
+    EXPECT_EQ(s.events[1].name, "walked");
+    EXPECT_TRUE(WritesStates(s.events));
+    EXPECT_FALSE(WritesStates(ParseScript("1 quit\n").events));
+    const std::pair<const char*, const char*> paths[] = {
+        {"out/state.json", "out/state-walked.json"}, {"state", "state-walked"},
+        {"a.b/state", "a.b/state-walked"},             {"out/.hidden", "out/.hidden-walked"},
+        {"run.2/state.json", "run.2/state-walked.json"},
+    };
+    for (auto& [out, want] : paths) EXPECT_EQ(StatePathFor(out, "walked"), want) << out;
 }
 
 // A wait holds the lines after it until its condition holds, then they keep their spacing from it;

@@ -69,19 +69,29 @@ TEST(GameplayRun, TheWinPanelLeadsToTheNextLevel) {
 }
 
 TEST(GameplayRun, ATimeBasedLevelLostOnTimeShowsTheFailedPanel) {
+    // Nothing done past the briefing: level 2 allows two minutes, counted from SKIP.
     GameplayRun lost;
-    lost.Run(2, 1, "# nothing done: level 2 allows two minutes\n", 124);
+    lost.Run(2, 1, "5 click SkipBtn\n", 129);
     ASSERT_EQ(lost.result.status, 0) << lost.result.out;
+    EXPECT_FALSE(lost.Said("nothing to click")) << lost.result.out;
     EXPECT_EQ(lost.state["session"]["GameStatus"], "Loose");
     EXPECT_EQ(lost.state["session"]["Objectives"], 3);
     EXPECT_DOUBLE_EQ(lost.state["timeScale"].get<double>(), 0.0);
-    // The last tick at 119 s after the first, the panel 1.5 s later, frozen one second after that.
-    EXPECT_NEAR(lost.state["time"].get<double>(), kFrame + 119 + 1.5 + 1, 1e-6);
+    // The first tick as the briefing closes (the click's frame), the last 119 s later, the panel
+    // 1.5 s after that, frozen one second later.
+    EXPECT_NEAR(lost.state["time"].get<double>(), 5 + kFrame + 119 + 1.5 + 1, kFrame + 1e-6);
     EXPECT_EQ(lost.Progress()["Level"], 1);
+
+    // The briefing left up, the clock does not run: the level is not lost on time.
+    GameplayRun waited;
+    waited.Run(2, 1, "# the briefing is read for two and a half minutes\n", 150);
+    ASSERT_EQ(waited.result.status, 0) << waited.result.out;
+    EXPECT_TRUE(waited.state["session"]["GameStatus"].is_null());
+    EXPECT_DOUBLE_EQ(waited.state["timeScale"].get<double>(), 1.0);
 
     // The failed panel's retry starts the level again.
     GameplayRun retried;
-    retried.Run(2, 1, "123 click FailedRetryBtn\n", 124);
+    retried.Run(2, 1, "5 click SkipBtn\n128 click FailedRetryBtn\n", 129);
     ASSERT_EQ(retried.result.status, 0) << retried.result.out;
     EXPECT_FALSE(retried.Said("nothing to click")) << retried.result.out;
     EXPECT_TRUE(retried.state["session"]["GameStatus"].is_null());

@@ -24,6 +24,13 @@ struct OutcomeTest : GameplayTest {
     GameManager& gm() { return GameManager::Instance(); }
     std::string TimerText() { return Widget<engine::Text>("Timer_txt")->text; }
     bool TimerRed() { return Widget<engine::Text>("Timer_txt")->color == glm::vec4(1, 0, 0, 1); }
+    // Plays the level past its briefing, as OKAY or SKIP close it; the countdown starts then.
+    game::Kiv_GameController* Played(int level) {
+        game::Kiv_GameController* controller = Play(level);
+        Any("StartingPanel")->SetActive(false);
+        e->Step(gameplaytest::kFrame);
+        return controller;
+    }
     void Complete(int n = 1) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(e->InvokeOperation("KivDemo", "TaskComplete"));
     }
@@ -35,7 +42,7 @@ const double kDelay = 1.5;  // the scene's GameWinDelay and GameLooseDelay
 
 TEST_F(OutcomeTest, TheTwoMinuteCountdown) {
     UseLevels({Level({{"isTimeBased", true}, {"minutes", 2}, {"objectives", {AtPoint(0, 20)}}})});
-    c = Play(1);
+    c = Played(1);
     const double t0 = e->time().time();  // the first tick comes with set-up
     EXPECT_EQ(TimerText(), "01:59");
     EXPECT_FALSE(TimerRed());
@@ -71,13 +78,45 @@ TEST_F(OutcomeTest, TheTwoMinuteCountdown) {
     EXPECT_EQ(SaveData::Instance->Level, 1);
 }
 
+// The briefing holds the player's input, so a timed level's clock waits for it: the full time
+// shows while it is up, and the countdown's first tick comes as it closes.
+TEST_F(OutcomeTest, TheCountdownWaitsForTheBriefingToClose) {
+    UseLevels({Level({{"isTimeBased", true}, {"minutes", 1}, {"objectives", {AtPoint(0, 20)}}})});
+    c = Play(1);
+    ASSERT_TRUE(Shown("StartingPanel"));
+    EXPECT_TRUE(Shown("Timer"));
+    EXPECT_EQ(TimerText(), "01:00");
+    e->Advance(30);
+    EXPECT_FLOAT_EQ(c->LevelTime, 60);
+    EXPECT_EQ(TimerText(), "01:00");
+    EXPECT_FALSE(c->IsInvoking("GameTimer"));
+
+    Any("StartingPanel")->SetActive(false);
+    e->Step(gameplaytest::kFrame);
+    const double t0 = e->time().time();
+    EXPECT_EQ(TimerText(), "00:59");
+    EXPECT_TRUE(c->IsInvoking("GameTimer"));
+    const double t = StepUntil([&] { return gm().GameStatus.has_value(); });
+    EXPECT_NEAR(t, t0 + 59, 1e-6) << "the whole minute is the player's";
+    EXPECT_EQ(*gm().GameStatus, "Loose");
+
+    // A level lost while its briefing is up has no countdown to start.
+    UseLevels({Level({{"isTimeBased", true}, {"minutes", 1}, {"objectives", {AtPoint(0, 20)}}})});
+    c = Play(1);
+    ASSERT_TRUE(e->InvokeOperation("KivDemo", "GameLoose", 0));
+    Any("StartingPanel")->SetActive(false);
+    e->Advance(2);
+    EXPECT_FALSE(c->IsInvoking("GameTimer"));
+    EXPECT_FLOAT_EQ(c->LevelTime, 60);
+}
+
 TEST_F(OutcomeTest, ALevelOfNoTimeGoesBelowZeroAndIsNeverLostOnTime) {
     UseLevels({Level({{"isTimeBased", true},
                       {"giveReward", true},
                       {"rewardLevels", {Coins(0, 100, 50)}},
                       {"objectives", {AtPoint(0, 20)}}}),
                Level()});
-    c = Play(1);
+    c = Played(1);
     EXPECT_FLOAT_EQ(c->LevelTime, -1);
     EXPECT_EQ(TimerText(), "00:-01");
     e->Advance(30);
@@ -95,7 +134,7 @@ TEST_F(OutcomeTest, ALevelOfNoTimeGoesBelowZeroAndIsNeverLostOnTime) {
 
 TEST_F(OutcomeTest, PauseTimerHoldsTheCountdownWithoutStoppingTime) {
     UseLevels({Level({{"isTimeBased", true}, {"minutes", 1}, {"objectives", {AtPoint(0, 20)}}})});
-    c = Play(1);
+    c = Played(1);
     ASSERT_TRUE(e->InvokeOperation("KivDemo", "PauseTimer"));
     e->Advance(10);
     EXPECT_FLOAT_EQ(c->LevelTime, 59);
@@ -228,7 +267,7 @@ TEST_F(OutcomeTest, RewardBracketsAtAQuarterOfTheTimeLeft) {
                       {"objectives", {AtPoint(0, 20)}},
                       {"rewardLevels", {Coins(0, 25, 10), Coins(25, 50, 100), Coins(26, 100, 1000)}}}),
                Level()});
-    c = Play(1);
+    c = Played(1);
     StepUntil([&] { return c->LevelTime == 30; });
     Complete();
     EXPECT_FLOAT_EQ(c->TimePerct, 25);
@@ -375,7 +414,7 @@ TEST_F(OutcomeTest, RetryAndMainMenu) {
 TEST_F(OutcomeTest, PauseAndResume) {
     SaveProgress([](SaveData& d) { d.Sound = false; });
     UseLevels({Level({{"isTimeBased", true}, {"minutes", 1}, {"objectives", {AtPoint(0, 20)}}})});
-    c = Play(1);
+    c = Played(1);
     ASSERT_TRUE(e->service<engine::UISystem>().Click("PauseBtn"));
     EXPECT_TRUE(Shown("PauseMenu"));
     EXPECT_FLOAT_EQ(e->time().timeScale(), 0);

@@ -1,12 +1,14 @@
 // The robot folding into its car and back, the health it carries, the refill and the car's guns,
 // in the gameplay scene on a flat test level.
 #include <cmath>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/math/Euler.h"
 #include "engine/math/Mathf.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -290,6 +292,47 @@ TEST_F(TransformTest, TheCarDrivesAwayAndTheRobotStandsUpWhereAndHowItStopped) {
     EXPECT_NEAR(engine::math::DeltaAngle(robot->transform()->eulerAngles().y, heading), 0.0f, 1.0f);
     e->Advance(1.0);
     EXPECT_NEAR(robot->transform()->position().y, 0.0f, 0.1f);  // on its feet on the ground
+}
+
+// RESET in car form brings back the car the player drives, not the robot hidden inside it.
+TEST_F(TransformTest, ResetInTheCarReturnsTheCarToTheStartAtRest) {
+    Start(2);
+    Fold();
+    engine::GameObject* car = Car();
+    auto& input = e->service<engine::Input>();
+    input.SetAxis("Vertical", 1.0f);
+    input.SetAxis("Horizontal", 0.5f);
+    e->Advance(3.0);
+    input.SetAxis("Vertical", 0.0f);
+    input.SetAxis("Horizontal", 0.0f);
+    ASSERT_GT(glm::length(car->transform()->position() * glm::vec3(1, 0, 1)), 8.0f);
+    const glm::vec3 hidden = Robot(2)->transform()->position();
+    ASSERT_TRUE(e->InvokeOperation("Kiv_GameController", "RepositionPlayer"));
+    EXPECT_LT(glm::length(car->transform()->position() * glm::vec3(1, 0, 1)), 0.01f);
+    EXPECT_NEAR(engine::math::DeltaAngle(car->transform()->eulerAngles().y, 0.0f), 0.0f, 0.01f);
+    EXPECT_LT(glm::length(car->GetComponent<engine::Rigidbody>()->velocity()), 0.01f);
+    EXPECT_LT(glm::length(car->GetComponent<engine::Rigidbody>()->angularVelocity()), 0.01f);
+    EXPECT_LT(glm::distance(Robot(2)->transform()->position(), hidden), 0.01f) << "the hidden robot stays put";
+    e->Advance(1.0);
+    EXPECT_LT(glm::length(car->transform()->position() * glm::vec3(1, 0, 1)), 0.1f) << "and the car stays there";
+    Unfold();
+    EXPECT_LT(glm::length(Robot(2)->transform()->position() * glm::vec3(1, 0, 1)), 0.1f);
+}
+
+// Standing on level ground the car rides at the height its model was drawn at: the wheels sit
+// where the model has them, not sunk into the body by the springs' load.
+TEST_F(TransformTest, TheCarStandsAtItsModelsRideHeight) {
+    Start(1);
+    engine::GameObject* car = Car();
+    const char* names[] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    std::vector<glm::vec3> drawn;
+    for (const char* n : names) drawn.push_back(car->transform()->Find(n)->localPosition());
+    Fold();
+    e->Advance(2.0);
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_NEAR(car->transform()->Find(names[i])->localPosition().y, drawn[i].y, 0.01f);
+    }
 }
 
 TEST_F(TransformTest, TheCarFiresItsRocketsOnlyInCarForm) {

@@ -122,8 +122,8 @@ TEST_F(ModelAssets, RobotClipsCarryTheirNamesRootMotionAndFootsteps) {
         float speed;  // metres per second of root motion, forward
     };
     const ClipCase clips[] = {{"Idle", true, 0},    {"Walk", true, 1.7f}, {"Run", true, 4.6f},  {"Jump", false, 0},
-                              {"Fall", true, 0},    {"Crouch", true, 0},  {"Aim", true, 0},     {"Shoot", true, 0},
-                              {"Stomp", false, 0},  {"Stomp2", false, 0}};
+                              {"Fall", true, 0},    {"Crouch", true, 0},  {"CrouchWalk", true, 0.9f},
+                              {"Aim", true, 0},     {"Shoot", true, 0},   {"Stomp", false, 0},  {"Stomp2", false, 0}};
     for (const char* name : {"robot_1", "robot_2", "robot_3"}) {
         ModelPtr m = Load(name);
         ASSERT_TRUE(m);
@@ -142,7 +142,7 @@ TEST_F(ModelAssets, RobotClipsCarryTheirNamesRootMotionAndFootsteps) {
             // Every clip poses every joint, so a change of state never leaves a limb behind.
             EXPECT_EQ(clip->curves.size(), m->clips.front()->curves.size()) << c.name;
         }
-        for (const char* moving : {"Walk", "Run"}) {
+        for (const char* moving : {"Walk", "Run", "CrouchWalk"}) {
             std::vector<std::string> events;
             for (auto& ev : m->FindClip(moving)->events) events.push_back(ev.function);
             EXPECT_EQ(events, (std::vector<std::string>{"LeftFoot", "RightFoot"})) << moving;

@@ -1,11 +1,11 @@
 // The game as a player starts it, in a real X window (a private Xvfb with Mesa's software
 // renderer) and offscreen: how long until the first main-menu frame is on the screen, and the
-// worst frame around every scene load of a walk through the menus into a level, a retry of the
-// level and back out to the main menu, from the game's own frame log (--frame-log).
+// worst frame of every scene load of a walk through the menus into a level, a retry of the level
+// and back out to the main menu, from the game's own frame-time report (--state-out
+// "frameTimes" "loads": the frames while a scene is on its way and the second after it takes over).
 //
-// A load's frames are the few before its scene takes over (the old scene prepares the new one in
-// the background) and the first second after. Each figure is the worst of those frames over a few
-// walks; machine load shows in them, so `uptime` belongs beside the figures.
+// Each figure is the worst over a few walks; machine load shows in them, so `uptime` belongs
+// beside the figures. Runs from any working directory: every path it hands the game is absolute.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/gfx/Xvfb.h"
 
 namespace {
@@ -25,8 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using Env = std::map<std::string, std::optional<std::string>>;
 
-constexpr int kFramesBefore = 10;  // frames a background load may take before its scene shows
-constexpr int kFramesAfter = 60;
 constexpr int kWalks = 3;
 constexpr int kColdStarts = 5;
 
@@ -43,32 +43,20 @@ constexpr const char* kWalk =
     "19.0 click ExitYesBtn\n"
     "22.0 quit\n";
 
-struct Frame {
-    long number;
-    double ms;
-    std::string scene;
-};
-
-std::vector<Frame> ReadFrameLog(const std::string& path) {
-    std::vector<Frame> frames;
-    std::ifstream in(path);
-    Frame f;
-    while (in >> f.number >> f.ms >> f.scene) frames.push_back(f);
-    return frames;
-}
-
 // Each scene load in order ("MainMenu", then "MainMenu#2" for the second), with its worst frame.
-std::vector<std::pair<std::string, double>> LoadFrames(const std::vector<Frame>& frames) {
+std::vector<std::pair<std::string, double>> LoadFrames(const std::string& statePath) {
     std::vector<std::pair<std::string, double>> loads;
+    std::ifstream in(statePath);
+    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    if (state.is_discarded() || !state.contains("frameTimes") || !state["frameTimes"].contains("loads")) {
+        std::fprintf(stderr, "window_bench: no frame-time report with loads in %s\n", statePath.c_str());
+        return loads;
+    }
     std::map<std::string, int> seen;
-    for (size_t i = 0; i < frames.size(); ++i) {
-        if (i > 0 && frames[i].scene == frames[i - 1].scene) continue;
-        const size_t from = i >= kFramesBefore ? i - kFramesBefore : 0;
-        const size_t to = std::min(frames.size(), i + kFramesAfter);
-        double worst = 0;
-        for (size_t k = from; k < to; ++k) worst = std::max(worst, frames[k].ms);
-        const int n = ++seen[frames[i].scene];
-        loads.push_back({frames[i].scene + (n > 1 ? "#" + std::to_string(n) : ""), worst});
+    for (const auto& load : state["frameTimes"]["loads"]) {
+        const std::string scene = load["scene"];
+        const int n = ++seen[scene];
+        loads.push_back({scene + (n > 1 ? "#" + std::to_string(n) : ""), load["worst"].get<double>()});
     }
     return loads;
 }
@@ -111,9 +99,10 @@ void Walks(const char* mode, const std::string& dir, const Env& env, const std::
     std::map<std::string, double> worst;
     std::vector<std::string> order;
     for (int w = 0; w < kWalks; ++w) {
-        const std::string log = dir + "/frames.txt";
+        const std::string state = dir + "/state.json";
         fs::remove_all(dir + "/data");
-        std::vector<std::string> argv = {IRONFOLD_EXE, "--data-dir", dir + "/data", "--script", script, "--frame-log", log};
+        fs::remove(state);
+        std::vector<std::string> argv = {IRONFOLD_EXE, "--data-dir", dir + "/data", "--script", script, "--state-out", state};
         argv.insert(argv.end(), extra.begin(), extra.end());
         const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, 120);
         if (r.status != 0) {
@@ -122,7 +111,7 @@ void Walks(const char* mode, const std::string& dir, const Env& env, const std::
         }
         if (r.output.find("nothing to click") != std::string::npos)
             std::fprintf(stderr, "window_bench: the walk missed a button:\n%s\n", r.output.c_str());
-        for (auto& [load, ms] : LoadFrames(ReadFrameLog(log))) {
+        for (auto& [load, ms] : LoadFrames(state)) {
             if (!worst.count(load)) order.push_back(load);
             worst[load] = std::max(worst[load], ms);
         }
@@ -145,7 +134,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int, char** argv) {
-    const std::string dir = (fs::path(argv[0]).parent_path() / "window_bench_data").string();
+    // Absolute: the game is handed these paths and must find them whatever folder it runs in.
+    const std::string dir = (fs::absolute(fs::path(argv[0])).parent_path() / "window_bench_data").string();
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string why;

@@ -2,9 +2,13 @@
 // Real frame durations of a run, for the end-of-run report and the --frame-log file: the time
 // from the start of a frame's work (events, the engine's step, drawing, the buffer swap) to its
 // end, without the pause that paces frames to 60 a second, so a hitch shows as it happened.
-#include <algorithm>
+//
+// Each scene load is reported on its own with its worst frame: a load's frames are those while
+// the next scene is on its way (a background load's prepare steps, or the frame that asked for a
+// load), the frame it takes over in, and the kLoadFramesAfter frames after (its first draws).
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,42 +21,31 @@ namespace engine::app {
 class FrameTimes : public Service {
 public:
     static constexpr int kRank = service_rank::FrameTimes;
+    static constexpr long kLoadFramesAfter = 59;  // with the frame it takes over in: a second at 60 Hz
     explicit FrameTimes(Engine& engine) : Service(engine) {}
 
     // One line per frame from now on: "FRAME MILLISECONDS SCENE". False when it cannot be opened.
-    bool OpenLog(const std::string& path) {
-        log_.reset(std::fopen(path.c_str(), "w"));
-        return log_ != nullptr;
-    }
+    bool OpenLog(const std::string& path);
 
-    void Record(double ms, const std::string& scene) {
-        times_.push_back(ms);
-        if (times_.size() == 1 || ms > worst_) {
-            worst_ = ms;
-            worstScene_ = scene;
-            worstFrame_ = static_cast<long>(times_.size()) - 1;
-        }
-        if (log_) {
-            std::fprintf(log_.get(), "%zu %.3f %s\n", times_.size() - 1, ms, scene.c_str());
-            std::fflush(log_.get());  // a line a frame, readable while the game runs
-        }
-    }
+    // The frame just ended: its work took `ms`; `scene` is the active scene.
+    void Record(double ms, const std::string& scene);
+    void OnSceneLoaded() override { sceneLoaded_ = true; }
 
     size_t count() const { return times_.size(); }
 
-    // median, p95, p99 and worst in milliseconds, with the worst frame's number and scene.
-    nlohmann::json Report() const {
-        if (times_.empty()) return nullptr;
-        std::vector<double> sorted = times_;
-        std::sort(sorted.begin(), sorted.end());
-        auto at = [&](double q) {
-            size_t i = static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
-            return sorted[std::min(i, sorted.size() - 1)];
-        };
-        return {{"frames", sorted.size()}, {"median", at(0.5)},  {"p95", at(0.95)},
-                {"p99", at(0.99)},         {"worst", worst_},    {"worstFrame", worstFrame_},
-                {"worstScene", worstScene_}};
-    }
+    struct Load {
+        std::string scene;   // the scene loaded
+        double worst = 0;    // its worst frame, ms
+        long worstFrame = -1;
+        long frames = 0;     // frames counted in it
+        long after = -1;     // frames since it took over; -1 while on its way
+    };
+    // Every scene load so far, the one under way included.
+    std::vector<Load> loads() const;
+
+    // median, p95, p99 and worst in milliseconds, with the worst frame's number and scene; each
+    // scene load's worst frame ("loads") and the worst of them ("worstLoad", "worstLoadScene").
+    nlohmann::json Report() const;
 
 private:
     struct Closer {
@@ -63,6 +56,9 @@ private:
     long worstFrame_ = -1;
     std::string worstScene_;
     std::unique_ptr<std::FILE, Closer> log_;
+    bool sceneLoaded_ = false;  // during the frame being recorded
+    std::vector<Load> loads_;
+    std::optional<Load> load_;  // the one under way
 };
 
 }  // namespace engine::app

@@ -111,7 +111,10 @@ void SceneManager::AdvanceBackground() {
     // advance after its progress reached 0.9, so the frame's behaviours see 0.9 (a loading bar shows
     // full) before the old scene goes.
     const bool reported = p.stepsDone >= total && p.op->progress >= 0.9f;
-    p.op->progress = total > 0 ? 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(total) : 0.9f;
+    // Exactly 0.9 once every step is done: 0.9f * 3 / 3 rounds below 0.9f, and such a load would
+    // never become ready.
+    p.op->progress =
+        p.stepsDone < total ? 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(total) : 0.9f;
     if (reported) p.ready = true;
 }
 

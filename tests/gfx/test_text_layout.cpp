@@ -190,5 +190,44 @@ TEST_F(TextLayout, GlyphsBakedTogetherMatchOneByOneAndReportTheirRectangle) {
     EXPECT_EQ(grown.max, glm::ivec2(regular->atlasSize()));
 }
 
+// A scene's glyphs baked in the background arrive in the atlas exactly as baked on the spot,
+// whichever way a label asks for them: taken as they finish, baked with a label's batch, or one
+// at a time before their thread got to them.
+TEST_F(TextLayout, GlyphsBakedInTheBackgroundAreTheGlyphsBakedOnTheSpot) {
+    std::string error;
+    const auto assets = engine::platform::FileAssets(IRONFOLD_ASSETS_DIR);
+    auto spot = Font::Load(*assets, "fonts/DejaVuSans.ttf", &error);
+    ASSERT_TRUE(spot) << error;
+    const std::u32string scene = U"PLAY SETTINGS STORE 0123456789 Quit? abcdefghijklmnopqrstuvwxyz";
+    regular->BakeInBackground(scene);
+    regular->BakeInBackground(scene);  // already under way: nothing more
+    EXPECT_GT(regular->pending(), 0u);
+    regular->Bake(U"PLAY");             // a label's batch
+    for (char32_t c : std::u32string_view(U"z?Q")) regular->GetGlyph(c);  // one at a time
+    for (char32_t c : std::u32string_view(U"PLAYz?Q")) EXPECT_TRUE(regular->Baked(c));
+    regular->Collect(3);  // a frame takes what is finished, a few at most
+    for (char32_t c : scene) regular->GetGlyph(c);
+    EXPECT_EQ(regular->pending(), 0u);
+    EXPECT_FALSE(regular->Baked(U'%'));
+    for (char32_t c : scene) {
+        ASSERT_TRUE(regular->Baked(c));
+        const Font::Glyph& a = regular->GetGlyph(c);
+        const Font::Glyph& b = spot->GetGlyph(c);
+        ASSERT_EQ(a.atlasSize, b.atlasSize) << char(c);
+        EXPECT_EQ(a.offset, b.offset) << char(c);
+        EXPECT_EQ(a.advance, b.advance) << char(c);
+        for (int y = 0; y < a.atlasSize.y; ++y)
+            for (int x = 0; x < a.atlasSize.x; ++x)
+                ASSERT_EQ(regular->atlas()[size_t(a.atlasPos.y + y) * size_t(regular->atlasSize()) + size_t(a.atlasPos.x + x)],
+                          spot->atlas()[size_t(b.atlasPos.y + y) * size_t(spot->atlasSize()) + size_t(b.atlasPos.x + x)])
+                    << char(c) << " at " << x << "," << y;
+    }
+    // A font dropped while its bake is under way waits for the pieces begun and frees the rest.
+    auto dropped = Font::Load(*assets, "fonts/DejaVuSans.ttf", &error);
+    ASSERT_TRUE(dropped);
+    dropped->BakeInBackground(scene);
+    dropped.reset();
+}
+
 }  // namespace
 }  // namespace gfxtest

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/support/TempDir.h"
 #include "GfxFixture.h"
@@ -206,6 +207,58 @@ TEST_F(UiRender, TextIsDrawnInsideItsRectangleWhereItsAlignmentPutsIt) {
     canvas->AddComponent<engine::CanvasGroup>()->set_alpha(0.0f);
     std::tie(lo, hi) = bounds(Frame());
     EXPECT_EQ(hi.x, -1);
+}
+
+// A scene's glyphs and images are made in the background as it loads, and still nothing is drawn
+// without them: its first frame is the frame drawn once all is made, and a panel shown later
+// draws at once as it will stay. A broken image is reported once and drawn white.
+TEST_F(UiRender, ASceneLoadedInTheBackgroundDrawsItsTextAndPicturesOnItsFirstFrame) {
+    enginetest::TempDir dir;
+    unsigned char px[16 * 16 * 3];
+    for (int i = 0; i < 16 * 16; ++i) px[i * 3] = 200, px[i * 3 + 1] = 40, px[i * 3 + 2] = (i % 16) * 16;
+    const std::string picture = dir.file("stripes.png");
+    stbi_write_png(picture.c_str(), 16, 16, 3, px, 16 * 3);
+    const std::string broken = dir.file("broken.png");
+    std::ofstream(broken, std::ios::binary) << "\x89PNG\r\n\x1a\nnot really";
+    GameObject* hidden = nullptr;
+    engine->scenes().Register("MainMenu", [&](engine::Engine& e) {
+        GameObject* c = e.CreateGameObject("Canvas");
+        c->AddComponent<engine::Canvas>();
+        auto label = [&](GameObject* parent, const char* words, glm::vec2 at) {
+            GameObject* g = e.CreateGameObject("Label", parent);
+            engine::RectTransform::Ensure(*g)->Place(Anchor::Center, at, {1400, 200});
+            auto* t = g->AddComponent<engine::Text>();
+            t->text = words;
+            t->fontSize = 90;
+        };
+        auto image = [&](GameObject* parent, const std::string& file, glm::vec2 at) {
+            GameObject* g = e.CreateGameObject("Picture", parent);
+            engine::RectTransform::Ensure(*g)->Place(Anchor::Center, at, {300, 300});
+            g->AddComponent<engine::Image>()->sprite = engine::Sprite{"p", file};
+        };
+        label(c, "PLAY SETTINGS", {0, 300});
+        image(c, picture, {-400, -200});
+        hidden = e.CreateGameObject("Hidden", c);
+        engine::RectTransform::Ensure(*hidden)->Stretch();
+        label(hidden, "Quit the game? YES / NO", {0, 0});
+        image(hidden, picture, {400, -200});
+        image(hidden, broken, {0, -300});
+        hidden->SetActive(false);
+    });
+    engine->scenes().LoadScene("MainMenu");
+    const Picture first = Frame();
+    EXPECT_LE(engine->log().Count("broken.png"), 1);  // once its background decode is taken
+    Frame();
+    EXPECT_EQ(Frame().rgb, first.rgb);
+    EXPECT_GT(first.At(Ref(-400, -200).x, Ref(-400, -200).y).r, 150);
+
+    hidden->SetActive(true);
+    const Picture shown = Frame();
+    EXPECT_NE(shown.rgb, first.rgb);
+    EXPECT_EQ(Frame().rgb, shown.rgb);
+    EXPECT_GT(shown.At(Ref(400, -200).x, Ref(400, -200).y).r, 150);
+    EXPECT_EQ(shown.At(Ref(0, -300).x, Ref(0, -300).y), glm::ivec3(255, 255, 255));
+    EXPECT_EQ(engine->log().Count("broken.png"), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/app/windowed/Font.h"
 
 #include "engine/app/windowed/FontCheck.h"
+#include "engine/core/BackgroundBatch.h"
 #include "engine/core/ParallelFor.h"
 
 #include <stb_truetype.h>
@@ -52,8 +53,6 @@ std::unique_ptr<Font> Font::Load(const platform::AssetSource& assets, const std:
     return f;
 }
 
-Font::~Font() = default;
-
 // A glyph's metrics and distance bitmap, made from the font alone (no atlas), so that several
 // can be made at once on different threads.
 struct Font::Bitmap {
@@ -74,8 +73,28 @@ struct Font::Bitmap {
     }
 };
 
+// Bitmaps made in the background, in code point order.
+struct Font::Job {
+    std::vector<char32_t> codepoints;
+    std::vector<Bitmap> bitmaps;
+    std::vector<char> added;  // taken into the atlas
+    size_t left = 0;          // not yet taken
+    std::unique_ptr<BackgroundBatch> batch;  // last: its threads stop before the bitmaps go
+};
+
+Font::Font() = default;
+
+Font::~Font() = default;
+
 const Font::Glyph& Font::GetGlyph(char32_t codepoint) {
     if (auto it = glyphs_.find(codepoint); it != glyphs_.end()) return it->second;
+    if (auto p = pending_.find(codepoint); p != pending_.end()) {
+        auto [job, i] = p->second;
+        job->batch->Need(i);
+        const Glyph& g = AddPiece(*job, i);
+        DropFinishedJobs();
+        return g;
+    }
     Bitmap b = Render(codepoint);
     return Add(codepoint, b);
 }
@@ -86,10 +105,67 @@ void Font::Bake(std::u32string_view codepoints) {
         if (!glyphs_.count(c)) missing.push_back(c);
     std::sort(missing.begin(), missing.end());
     missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    // A glyph already under way in the background is taken from there (made here if its thread
+    // has not begun it), never made twice.
+    std::vector<std::pair<Job*, size_t>> from(missing.size(), {nullptr, 0});
+    for (size_t i = 0; i < missing.size(); ++i)
+        if (auto p = pending_.find(missing[i]); p != pending_.end()) from[i] = p->second;
     std::vector<Bitmap> bitmaps(missing.size());
     constexpr size_t kGlyphsPerThread = 6;
-    ParallelFor(missing.size(), kGlyphsPerThread, [&](size_t i) { bitmaps[i] = Render(missing[i]); });
-    for (size_t i = 0; i < missing.size(); ++i) Add(missing[i], bitmaps[i]);
+    ParallelFor(missing.size(), kGlyphsPerThread, [&](size_t i) {
+        if (from[i].first)
+            from[i].first->batch->Need(from[i].second);
+        else
+            bitmaps[i] = Render(missing[i]);
+    });
+    for (size_t i = 0; i < missing.size(); ++i)
+        from[i].first ? AddPiece(*from[i].first, from[i].second) : Add(missing[i], bitmaps[i]);
+    DropFinishedJobs();
+}
+
+void Font::BakeInBackground(std::u32string_view codepoints) {
+    std::vector<char32_t> missing;
+    for (char32_t c : codepoints)
+        if (!glyphs_.count(c) && !pending_.count(c)) missing.push_back(c);
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    if (missing.empty()) return;
+    auto job = std::make_unique<Job>();
+    job->codepoints = std::move(missing);
+    const size_t n = job->codepoints.size();
+    job->bitmaps.resize(n);
+    job->added.assign(n, 0);
+    job->left = n;
+    for (size_t i = 0; i < n; ++i) pending_[job->codepoints[i]] = {job.get(), i};
+    Job* j = job.get();
+    job->batch = std::make_unique<BackgroundBatch>(
+        n, [this, j](size_t i) { j->bitmaps[i] = Render(j->codepoints[i]); }, BackgroundBatch::DefaultThreads());
+    jobs_.push_back(std::move(job));
+}
+
+void Font::Collect(size_t limit) {
+    size_t taken = 0;
+    for (auto& job : jobs_)
+        for (size_t i = 0; i < job->codepoints.size() && taken < limit; ++i)
+            if (!job->added[i] && job->batch->Done(i)) {
+                AddPiece(*job, i);
+                ++taken;
+            }
+    DropFinishedJobs();
+}
+
+const Font::Glyph& Font::AddPiece(Job& job, size_t i) {
+    const char32_t c = job.codepoints[i];
+    const Glyph& g = Add(c, job.bitmaps[i]);
+    job.bitmaps[i] = Bitmap();
+    job.added[i] = 1;
+    --job.left;
+    pending_.erase(c);
+    return g;
+}
+
+void Font::DropFinishedJobs() {
+    std::erase_if(jobs_, [](const std::unique_ptr<Job>& j) { return j->left == 0; });
 }
 
 Font::Bitmap Font::Render(char32_t codepoint) const {

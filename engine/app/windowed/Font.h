@@ -3,9 +3,13 @@
 // single-channel atlas image. Distance glyphs baked once at kBakeSize stay sharp from small labels
 // to full-screen titles, so one atlas serves every font size the UI asks for. The atlas grows
 // when it fills. Baking a distance glyph takes most of a millisecond, so the glyphs of a whole
-// screen are baked together (Bake), their bitmaps side by side on several threads; the renderer
-// uploads what changed (TakeChange) once a frame, as one rectangle.
+// screen are baked together (Bake), their bitmaps side by side on several threads, and a whole
+// scene's on background threads while its frames go on (BakeInBackground), taken into the atlas a
+// frame at a time (Collect). A glyph asked for before its background bitmap is ready is made (or
+// waited for) there and then, so a label never shows without its text. The renderer uploads what
+// changed (TakeChange) once a frame, as one rectangle.
 #include <cstdint>
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -14,6 +18,10 @@
 #include <vector>
 
 #include "engine/platform/Assets.h"
+
+namespace engine {
+class BackgroundBatch;
+}
 
 namespace engine::gfx {
 
@@ -41,6 +49,13 @@ public:
     // point order, so it is the same whatever the threads' timing.
     void Bake(std::u32string_view codepoints);
     bool Baked(char32_t codepoint) const { return glyphs_.count(codepoint) != 0; }
+    // Starts making the bitmaps of these code points (those neither baked nor already under way)
+    // on background threads; Collect takes the finished ones into the atlas.
+    void BakeInBackground(std::u32string_view codepoints);
+    // Adds the background bitmaps finished so far to the atlas; at most `limit` of them.
+    void Collect(size_t limit = SIZE_MAX);
+    // Code points under way in the background, not yet in the atlas.
+    size_t pending() const { return pending_.size(); }
 
     // The part of the atlas changed since the last call: nothing, a rectangle, or all of it
     // (after it grew, or before the first call).
@@ -66,9 +81,13 @@ public:
 
 private:
     struct Bitmap;
-    Font() = default;
+    struct Job;
+    Font();
     Bitmap Render(char32_t codepoint) const;
     const Glyph& Add(char32_t codepoint, Bitmap& bitmap);
+    // Takes a finished background bitmap into the atlas.
+    const Glyph& AddPiece(Job& job, size_t i);
+    void DropFinishedJobs();
     bool Place(int w, int h, glm::ivec2* at);
     void Grow();
 
@@ -85,6 +104,9 @@ private:
     int shelfHeight_ = 0;
     int revision_ = 0;
     AtlasChange change_{true, true, {0, 0}, {0, 0}};
+    // Background bakes, last so that they stop before the font data they read goes away.
+    std::vector<std::unique_ptr<Job>> jobs_;
+    std::unordered_map<char32_t, std::pair<Job*, size_t>> pending_;  // code point -> its job and piece
 };
 
 }  // namespace engine::gfx

@@ -14,6 +14,11 @@
 
 namespace engine::gfx {
 
+namespace {
+// Preloaded images sent to the GPU a frame: a few milliseconds of copying on a software driver.
+constexpr size_t kUploadBytesPerFrame = size_t(4) << 20;
+}  // namespace
+
 GlRenderer::GlRenderer(Engine& engine) : Service(engine) {}
 
 GlRenderer::~GlRenderer() = default;
@@ -50,6 +55,8 @@ void GlRenderer::Render() {
     if (!running_) return;
     const Screen& screen = engine().service<Screen>();
     const glm::ivec2 size{screen.width(), screen.height()};
+    // Before any draw of the frame, so that no queued draw samples a texture being changed.
+    textures_->UploadSome(kUploadBytesPerFrame);
     scene_->Draw(size);
     ui_->Draw(size);
     if (GLenum e = glGetError(); e != GL_NO_ERROR && !reportedGlError_) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/BackgroundBatch.h"
 #include "engine/core/Log.h"
 #include "engine/core/ParallelFor.h"
 #include "engine/core/Resources.h"
@@ -80,6 +81,32 @@ GLuint Upload(const unsigned char* pixels, int w, int h, bool repeat, const std:
 
 }  // namespace
 
+struct TextureCache::Decoded {
+    int w = 0, h = 0;
+    std::vector<unsigned char> pixels;  // RGBA, top row first; empty when it could not be decoded
+    std::vector<MipLevel> mips;
+    std::string error;  // why not
+};
+
+// Images read and decoded in the background, in the order asked for.
+struct TextureCache::Job {
+    std::vector<std::string> keys, paths;
+    std::vector<char> repeat, taken;
+    std::vector<Decoded> decoded;
+    size_t left = 0;
+    std::unique_ptr<BackgroundBatch> batch;  // last: its threads stop before the results go
+};
+
+namespace {
+
+std::string KeyOf(const std::string& path, bool repeat) { return (repeat ? "r:" : "c:") + path; }
+
+}  // namespace
+
+TextureCache::TextureCache(Log& log, const Resources& resources) : log_(log), resources_(resources) {}
+
+TextureCache::~TextureCache() { Release(); }
+
 const GlTexture& TextureCache::white() {
     if (!white_.id) {
         const unsigned char px[4] = {255, 255, 255, 255};
@@ -101,100 +128,122 @@ bool TextureCache::PngChunksFit(const unsigned char* data, size_t size) {
     return true;
 }
 
-const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
-    const std::string key = (repeat ? "r:" : "c:") + path;
-    if (auto it = textures_.find(key); it != textures_.end()) return it->second.id ? it->second : white();
-    GlTexture t;
-    int w = 0, h = 0, channels = 0;
-    const platform::AssetSource& assets = resources_.assets();
+TextureCache::Decoded TextureCache::Decode(const platform::AssetSource& assets, const std::string& path) {
+    Decoded d;
     const auto data = assets.ReadAll(path);
+    if (!data) {
+        d.error = "cannot be read";
+        return d;
+    }
+    if (data->size() > size_t(INT_MAX)) {
+        d.error = "too large a file";
+        return d;
+    }
+    const auto* bytes = reinterpret_cast<const stbi_uc*>(data->data());
+    if (!PngChunksFit(bytes, data->size())) {
+        d.error = "not a whole PNG image";
+        return d;
+    }
     // A header may claim any size; one larger than a texture can be is refused before decoding.
-    int claimedW = 0, claimedH = 0, claimedChannels = 0;
-    const bool tooLarge = data && data->size() <= size_t(INT_MAX) &&
-                          stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()),
-                                                &claimedW, &claimedH, &claimedChannels) &&
-                          (claimedW > kMaxImageSide || claimedH > kMaxImageSide);
-    if (data && !PngChunksFit(reinterpret_cast<const unsigned char*>(data->data()), data->size())) {
-        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (not a whole PNG image)");
-        textures_.emplace(key, t);
-        return white();
+    int w = 0, h = 0, channels = 0;
+    if (stbi_info_from_memory(bytes, int(data->size()), &w, &h, &channels) &&
+        (w > kMaxImageSide || h > kMaxImageSide)) {
+        d.error = std::to_string(w) + "x" + std::to_string(h) + " is larger than " +
+                  std::to_string(kMaxImageSide) + " a side";
+        return d;
     }
-    if (tooLarge) {
-        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + std::to_string(claimedW) + "x" +
-                   std::to_string(claimedH) + " is larger than " + std::to_string(kMaxImageSide) + " a side)");
-        textures_.emplace(key, t);
-        return white();
+    unsigned char* pixels = stbi_load_from_memory(bytes, int(data->size()), &w, &h, &channels, 4);
+    if (!pixels || w <= 0 || h <= 0) {
+        if (pixels) stbi_image_free(pixels);
+        d.error = stbi_failure_reason() ? stbi_failure_reason() : "?";
+        return d;
     }
-    unsigned char* pixels =
-        data && data->size() <= size_t(INT_MAX)
-            ? stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(data->data()), int(data->size()), &w, &h,
-                                    &channels, 4)
-            : nullptr;
-    if (pixels && (w <= 0 || h <= 0)) {
-        stbi_image_free(pixels);
-        pixels = nullptr;
-    }
-    if (!pixels) {
-        const char* why = !data ? "cannot be read" : stbi_failure_reason() ? stbi_failure_reason() : "?";
-        log_.Error("Image could not be loaded: " + assets.Describe(path) + " (" + why + ")");
-        textures_.emplace(key, t);
-        return white();
-    }
-    const std::vector<MipLevel> mips = MipChain(pixels, w, h);
-    t.id = Upload(pixels, w, h, repeat, &mips);
-    t.size = {w, h};
-    t.loaded = true;
+    d.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
     stbi_image_free(pixels);
+    d.w = w, d.h = h;
+    d.mips = MipChain(d.pixels.data(), w, h);
+    return d;
+}
+
+const GlTexture& TextureCache::Make(const std::string& key, const std::string& path, bool repeat, Decoded& d) {
+    GlTexture t;
+    if (d.pixels.empty()) {
+        log_.Error("Image could not be loaded: " + resources_.assets().Describe(path) + " (" + d.error + ")");
+        textures_.emplace(key, t);
+        return white();
+    }
+    t.id = Upload(d.pixels.data(), d.w, d.h, repeat, &d.mips);
+    t.size = {d.w, d.h};
+    t.loaded = true;
+    d = Decoded();
     return textures_.emplace(key, t).first->second;
 }
 
+const GlTexture& TextureCache::Get(const std::string& path, bool repeat) {
+    const std::string key = KeyOf(path, repeat);
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second.id ? it->second : white();
+    if (pending_.count(key)) return TakePending(key);
+    Decoded d = Decode(resources_.assets(), path);
+    return Make(key, path, repeat, d);
+}
+
+const GlTexture& TextureCache::TakePending(const std::string& key) {
+    auto [job, i] = pending_.at(key);
+    job->batch->Need(i);
+    pending_.erase(key);
+    job->taken[i] = 1;
+    --job->left;
+    const GlTexture& t = Make(key, job->paths[i], job->repeat[i] != 0, job->decoded[i]);
+    DropFinishedJobs();
+    return t;
+}
+
 void TextureCache::Preload(const std::vector<std::pair<std::string, bool>>& images) {
-    struct Decoded {
-        std::string path;
-        bool repeat = false;
-        int w = 0, h = 0;
-        std::vector<unsigned char> pixels;
-        std::vector<MipLevel> mips;
-    };
-    std::vector<Decoded> todo;
-    for (const auto& image : images) {
-        const std::string& path = image.first;
-        const bool repeat = image.second;
-        if (!textures_.count((repeat ? "r:" : "c:") + path) &&
-            std::none_of(todo.begin(), todo.end(), [&](const Decoded& d) { return d.path == path && d.repeat == repeat; }))
-            todo.push_back(Decoded{path, repeat, 0, 0, {}, {}});
+    auto job = std::make_unique<Job>();
+    for (const auto& [path, repeat] : images) {
+        const std::string key = KeyOf(path, repeat);
+        if (textures_.count(key) || pending_.count(key)) continue;
+        pending_[key] = {job.get(), job->keys.size()};
+        job->keys.push_back(key);
+        job->paths.push_back(path);
+        job->repeat.push_back(repeat ? 1 : 0);
     }
-    const platform::AssetSource& assets = resources_.assets();
-    // Only whole, sound images are decoded here; anything else is left to Get, which says why.
-    ParallelFor(todo.size(), 1, [&](size_t i) {
-        Decoded& d = todo[i];
-        const auto data = assets.ReadAll(d.path);
-        if (!data || data->size() > size_t(INT_MAX) ||
-            !PngChunksFit(reinterpret_cast<const unsigned char*>(data->data()), data->size()))
-            return;
-        const auto* bytes = reinterpret_cast<const stbi_uc*>(data->data());
-        int w = 0, h = 0, channels = 0;
-        if (!stbi_info_from_memory(bytes, int(data->size()), &w, &h, &channels) || w <= 0 || h <= 0 ||
-            w > kMaxImageSide || h > kMaxImageSide)
-            return;
-        unsigned char* pixels = stbi_load_from_memory(bytes, int(data->size()), &w, &h, &channels, 4);
-        if (!pixels) return;
-        d.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-        stbi_image_free(pixels);
-        d.w = w, d.h = h;
-        d.mips = MipChain(d.pixels.data(), w, h);
-    });
-    for (Decoded& d : todo) {
-        if (d.pixels.empty()) continue;
-        GlTexture t;
-        t.id = Upload(d.pixels.data(), d.w, d.h, d.repeat, &d.mips);
-        t.size = {d.w, d.h};
-        t.loaded = true;
-        textures_.emplace((d.repeat ? "r:" : "c:") + d.path, t);
+    const size_t n = job->keys.size();
+    if (n == 0) return;
+    job->taken.assign(n, 0);
+    job->decoded.resize(n);
+    job->left = n;
+    Job* j = job.get();
+    job->batch = std::make_unique<BackgroundBatch>(
+        n, [j, assets = resources_.assetSource()](size_t i) { j->decoded[i] = Decode(*assets, j->paths[i]); },
+        BackgroundBatch::DefaultThreads());
+    jobs_.push_back(std::move(job));
+}
+
+void TextureCache::UploadSome(size_t budgetBytes) {
+    size_t sent = 0;
+    for (size_t k = 0; k < jobs_.size() && sent < budgetBytes; ++k) {
+        Job& job = *jobs_[k];
+        for (size_t i = 0; i < job.keys.size() && sent < budgetBytes; ++i) {
+            if (job.taken[i] || !job.batch->Done(i)) continue;
+            sent += job.decoded[i].pixels.size() * 4 / 3 + 1;  // with its smaller levels
+            job.taken[i] = 1;
+            --job.left;
+            const std::string key = job.keys[i];
+            pending_.erase(key);
+            Make(key, job.paths[i], job.repeat[i] != 0, job.decoded[i]);
+        }
     }
+    DropFinishedJobs();
+}
+
+void TextureCache::DropFinishedJobs() {
+    std::erase_if(jobs_, [](const std::unique_ptr<Job>& j) { return j->left == 0; });
 }
 
 void TextureCache::Release() {
+    jobs_.clear();
+    pending_.clear();
     for (auto& [key, t] : textures_)
         if (t.id) glDeleteTextures(1, &t.id);
     textures_.clear();

@@ -128,7 +128,7 @@ void UiRenderer::Prepare() {
         if (!bold || tagged || !fonts.bold) wanted[fonts.regular] += text;
         if ((bold || tagged) && fonts.bold) wanted[fonts.bold] += text;
     }
-    for (auto& [font, text] : wanted) font->Bake(text);
+    for (auto& [font, text] : wanted) font->BakeInBackground(text);
     std::vector<std::pair<std::string, bool>> images;
     for (const Image* i : engine_.FindObjectsOfType<Image>(true))
         for (const auto* s : {&i->sprite, &i->overrideSprite})
@@ -138,6 +138,10 @@ void UiRenderer::Prepare() {
 
 void UiRenderer::Draw(glm::ivec2 screen) {
     ++frame_;
+    // Glyphs the background bake finished since the last frame; the labels laid out below take
+    // any they still lack there and then.
+    for (auto& [name, f] : fonts_)
+        if (f.font) f.font->Collect();
     UISystem* ui = engine_.findService<UISystem>();
     // What is drawn, in order, with the labels laid out first: their new glyphs reach the GPU in
     // one upload per font before the first draw of the frame.

@@ -34,8 +34,9 @@ public:
     bool Init(bool gles, std::string* error);
     void Release();
     void Draw(glm::ivec2 screen);
-    // Bakes the glyphs of every label of the scene and loads every image it names, shown yet or
-    // not, so that neither its first frame nor a panel opened later stops to make them.
+    // Starts baking the glyphs of every label of the scene and decoding every image it names, shown
+    // yet or not, on background threads, so that neither its first frame nor a panel opened later
+    // stops to make them all.
     void Prepare();
     int drawCalls() const { return batch_.drawCalls(); }
 

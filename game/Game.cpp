@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Models.h"
 #include "game/actors/ActorInfo.h"
 #include "game/actors/PlayerState.h"
 #include "game/autopilot/Autopilot.h"
@@ -36,6 +37,13 @@ engine::app::Game MakeGame() {
         RegisterScenes(engine.scenes());
         if (options.level > 0) GameManager::Instance().CurrentLevel = options.level;
         if (options.robot > 0) GameManager::Instance().CurrentPlayer = options.robot;
+        // In a window, every model the showroom and the levels build is read in the background
+        // from the first frame on, so that no scene's first frame stops to read them; a headless
+        // run reads each when first used (the same models, no frames to spare).
+        if (!options.headless)
+            engine.service<engine::Models>().Preload({"robot_1", "robot_2", "robot_3", "transform_1", "transform_2",
+                                                      "transform_3", "car_1", "car_2", "car_3", "car_body",
+                                                      "enemy_robot", "enemy_car", "flying_car"});
         // The built-in player rides along from scene to scene: at once with --autopilot, else as
         // the main menu's demo after idle time.
         engine::GameObject* pilot = engine.CreateGameObject("Autopilot");

@@ -91,6 +91,37 @@ TEST_F(ModelAssets, MissingOrRefusedNamesAreOneErrorAndNoModel) {
     }
 }
 
+// Models named ahead are read in the background from the end of the frame on, and each Load
+// gives what it would have read itself, with its complaints logged then, not before.
+TEST_F(ModelAssets, PreloadedModelsAreTheModelsLoadReadsAndComplainOnlyWhenLoaded) {
+    auto& models = e->service<Models>();
+    models.Preload({"robot_1", "car_1", "enemy_car", "nope", "../characters", "robot_1"});
+    EXPECT_EQ(models.preloading(), 5u);
+    ModelPtr early = models.Load("enemy_car");  // before the preload begins: read here
+    ASSERT_TRUE(early);
+    e->Step(1.0 / 60.0);
+    EXPECT_TRUE(e->log().entries().empty()) << e->log().entries().front().text;
+
+    Engine direct;
+    direct.log().set_echo(false);
+    direct.resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+    for (const char* name : {"robot_1", "car_1", "enemy_car"}) {
+        ModelPtr a = models.Load(name), b = direct.service<Models>().Load(name);
+        ASSERT_TRUE(a && b) << name;
+        EXPECT_EQ(a, models.Load(name)) << name << ": shared";
+        ASSERT_EQ(a->nodes.size(), b->nodes.size()) << name;
+        for (size_t i = 0; i < a->nodes.size(); ++i) EXPECT_EQ(a->nodes[i].name, b->nodes[i].name) << name;
+    }
+    EXPECT_TRUE(e->log().entries().empty());
+    EXPECT_FALSE(models.Load("nope"));
+    EXPECT_EQ(e->log().Count("cannot open"), 1);
+    EXPECT_FALSE(models.Load("../characters"));
+    EXPECT_EQ(e->log().Count("Refused"), 1);
+    EXPECT_FALSE(models.Load("nope"));
+    EXPECT_EQ(e->log().entries().size(), 2u);
+    EXPECT_EQ(models.preloading(), 0u);
+}
+
 TEST_F(ModelAssets, RobotsStandAboutTwoMetresAndLookDifferent) {
     std::set<std::vector<float>> paints;
     std::set<int> widths;

@@ -24,6 +24,7 @@ void Animation::AddClip(ClipPtr c, const std::string& name) {
     s.clip = std::move(c);
     states_.push_back(std::move(s));
     fades_.push_back({});
+    bound_.emplace_back();
 }
 
 void Animation::RemoveClip(const std::string& name) {
@@ -31,6 +32,7 @@ void Animation::RemoveClip(const std::string& name) {
         if (states_[i].name == name) {
             states_.erase(states_.begin() + static_cast<long>(i));
             fades_.erase(fades_.begin() + static_cast<long>(i));
+            bound_.erase(bound_.begin() + static_cast<long>(i));
             return;
         }
 }
@@ -202,47 +204,51 @@ void Animation::Evaluate(float dt) {
     }
 }
 
+Animation::Bound& Animation::BindState(size_t i) {
+    Bound& b = bound_[i];
+    const ClipPtr& clip = states_[i].clip;
+    // A clip edited after it was bound (curves added or replaced) is bound again.
+    if (b.clip == clip && b.curves == clip->curves.data() && b.count == clip->curves.size()) return b;
+    b.clip = clip;
+    b.curves = clip->curves.data();
+    b.count = clip->curves.size();
+    b.entry.resize(b.count);
+    b.cursor.assign(b.count, 0u);
+    for (size_t ci = 0; ci < b.count; ++ci) b.entry[ci] = binder_.EntryFor(b.curves[ci].path, b.curves[ci].property);
+    return b;
+}
+
 void Animation::Sample() {
     std::vector<Value>& values = values_;
     values.clear();
-    bool first = true;
-    for (auto& s : states_) {
+    for (size_t si = 0; si < states_.size(); ++si) {
+        AnimationState& s = states_[si];
         // A clip that just finished still shows its last frame this once.
         bool justEnded = !s.enabled && s.clip && s.clip->wrapMode == WrapMode::Once && s.time >= s.clip->length &&
                          s.weight > 0.0f;
         if ((!s.enabled && !justEnded) || !s.clip || s.weight <= 0.0f) continue;
-        float ct = s.clip->WrapTime(s.time);
-        const auto& curves = s.clip->curves;
-        for (size_t ci = 0; ci < curves.size(); ++ci) {
-            const PropertyCurve& pc = curves[ci];
-            float v = pc.curve.Evaluate(ct);
-            if (first) {  // a clip names each property once
-                values.push_back({&pc.path, &pc.property, v * s.weight, s.weight});
-                continue;
+        Bound& b = BindState(si);
+        if (slotOf_.size() < binder_.entryCount()) slotOf_.resize(binder_.entryCount(), -1);
+        const float ct = s.clip->WrapTime(s.time);
+        const float w = s.weight;
+        // Clips blend property by property: the weighted sum over the clips naming it.
+        for (size_t ci = 0; ci < b.count; ++ci) {
+            float v = b.curves[ci].curve.Evaluate(ct, b.cursor[ci]);
+            int& slot = slotOf_[b.entry[ci]];
+            if (slot < 0) {
+                slot = static_cast<int>(values.size());
+                values.push_back({b.entry[ci], v * w, w});
+            } else {
+                values[static_cast<size_t>(slot)].sum += v * w;
+                values[static_cast<size_t>(slot)].weight += w;
             }
-            // Clips of one model list their curves in the same order: try the same place first.
-            Value* slot = ci < values.size() && *values[ci].path == pc.path && *values[ci].property == pc.property
-                              ? &values[ci]
-                              : nullptr;
-            if (!slot) {
-                auto it = std::find_if(values.begin(), values.end(), [&](const Value& x) {
-                    return *x.path == pc.path && *x.property == pc.property;
-                });
-                slot = it == values.end() ? nullptr : &*it;
-            }
-            if (!slot)
-                values.push_back({&pc.path, &pc.property, v * s.weight, s.weight});
-            else
-                slot->sum += v * s.weight, slot->weight += s.weight;
         }
-        first = false;
         if (justEnded) s.weight = 0.0f;
     }
-    // A property hook may remove clips: keep them alive while their curve names are in use.
-    std::vector<ClipPtr> keep;
-    for (auto& s : states_) keep.push_back(s.clip);
-    for (size_t i = 0; i < values.size(); ++i)
-        binder_.Apply(*gameObject(), *values[i].path, *values[i].property, values[i].sum / values[i].weight, i);
+    for (const Value& v : values) slotOf_[v.entry] = -1;
+    // Written by entry number: a property hook that removes clips changes nothing here.
+    GameObject& root = *gameObject();
+    for (size_t i = 0; i < values.size(); ++i) binder_.Set(root, values[i].entry, values[i].sum / values[i].weight);
     binder_.Commit();
 }
 

@@ -61,14 +61,26 @@ private:
     void EnsureDefault();
     void Sample();
 
+    // A state's clip tied to the binder: each curve's binder entry and key cursor, made when the
+    // state first samples that clip, so a frame looks up no names and searches no keys.
+    struct Bound {
+        ClipPtr clip;  // held, so its address is not reused for another clip while bound
+        const PropertyCurve* curves = nullptr;
+        size_t count = 0;
+        std::vector<size_t> entry;
+        std::vector<unsigned> cursor;
+    };
+    Bound& BindState(size_t state);
+
     struct Value {
-        const std::string* path;
-        const std::string* property;
+        size_t entry;
         float sum, weight;
     };
     std::vector<AnimationState> states_;
     std::vector<Value> values_;  // scratch of Sample(), kept to avoid allocating every frame
-    std::vector<Fade> fades_;  // one per state
+    std::vector<int> slotOf_;    // per binder entry: its place in values_ this frame, or -1
+    std::vector<Fade> fades_;    // one per state
+    std::vector<Bound> bound_;   // one per state
     PropertyBinder binder_;
     std::vector<std::string> warned_;
 };

@@ -18,14 +18,32 @@ void AnimationCurve::AddKey(float time, float value) {
 }
 
 float AnimationCurve::Evaluate(float t) const {
+    unsigned cursor = 0;
+    return Evaluate(t, cursor);
+}
+
+float AnimationCurve::Evaluate(float t, unsigned& cursor) const {
     if (keys_.empty()) return 0.0f;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto hi = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const Keyframe& k) { return v < k.time; });
-    auto lo = hi - 1;
-    float span = hi->time - lo->time;
-    float u = span > 0.0f ? (t - lo->time) / span : 0.0f;
-    return lo->value + (hi->value - lo->value) * u;
+    // Keys have distinct, rising times: the segment runs from the last key at or before t to the
+    // next. Played forward, the cursor's segment or one a step or two on holds it.
+    auto later = [](float v, const Keyframe& k) { return v < k.time; };
+    const auto first = keys_.begin();
+    size_t lo = cursor < keys_.size() - 1 ? cursor : 0;
+    if (keys_[lo].time <= t) {
+        for (int step = 0; step < 4 && keys_[lo + 1].time <= t; ++step) ++lo;
+        if (keys_[lo + 1].time <= t)
+            lo = static_cast<size_t>(std::upper_bound(first + static_cast<long>(lo), keys_.end(), t, later) - first) - 1;
+    } else {  // back before it (a loop came round)
+        lo = static_cast<size_t>(std::upper_bound(first, first + static_cast<long>(lo) + 1, t, later) - first) - 1;
+    }
+    cursor = static_cast<unsigned>(lo);
+    const Keyframe& a = keys_[lo];
+    const Keyframe& b = keys_[lo + 1];
+    float span = b.time - a.time;
+    float u = span > 0.0f ? (t - a.time) / span : 0.0f;
+    return a.value + (b.value - a.value) * u;
 }
 
 float AnimationCurve::Integrate(float a, float b) const {

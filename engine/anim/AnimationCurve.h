@@ -21,6 +21,9 @@ public:
     // Keys stay sorted by time; a key at an existing time replaces it.
     void AddKey(float time, float value);
     float Evaluate(float time) const;
+    // The same value, starting the key search from `cursor` (the segment found last time, kept by
+    // the caller per curve): a clip played forward finds its keys in a step or two.
+    float Evaluate(float time, unsigned& cursor) const;
     // Integral of the curve between a and b (a <= b), exact for the piecewise-linear shape.
     float Integrate(float a, float b) const;
 

@@ -56,6 +56,10 @@ bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
     return false;
 }
 
+size_t PropertyBinder::EntryFor(const std::string& path, const std::string& property) {
+    return static_cast<size_t>(&Find(path, property) - entries_.data());
+}
+
 void PropertyBinder::Apply(GameObject& root, const std::string& path, const std::string& property, float v,
                            size_t hint) {
     // Poses come in the same order every frame, and clips hand over the same curve strings: the
@@ -72,7 +76,14 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
         found = &Find(path, property);
         byCurve_[&path] = static_cast<size_t>(found - entries_.data());
     }
-    Entry& e = *found;
+    Set(root, static_cast<size_t>(found - entries_.data()), v);
+}
+
+void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
+    if (entry >= entries_.size()) return;
+    Entry& e = entries_[entry];
+    const std::string& path = e.path;
+    const std::string& property = e.property;
     if (e.custom) {
         e.custom(v);
         return;

@@ -29,6 +29,11 @@ public:
     // order the clips list their curves in); any number works.
     void Apply(GameObject& root, const std::string& path, const std::string& property, float value,
                size_t hint = static_cast<size_t>(-1));
+    // The entry for a property, made on first use; its number stays the same for the binder's
+    // life, so a player can look its curves up once and write them by number (Set) every frame.
+    size_t EntryFor(const std::string& path, const std::string& property);
+    size_t entryCount() const { return entries_.size(); }
+    void Set(GameObject& root, size_t entry, float value);
     // Writes the gathered quaternion rotations; call after the last Apply of a pose.
     void Commit();
 

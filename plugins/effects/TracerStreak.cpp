@@ -14,7 +14,11 @@ void TracerStreak::OnEnable() {
 }
 
 void TracerStreak::FixedUpdate() {
-    auto* filter = GetComponent<engine::MeshFilter>();
+    engine::MeshFilter* filter = filter_.get();
+    if (!filter || filter->destroyed()) {  // looked up once, not every step of every bullet
+        filter = GetComponent<engine::MeshFilter>();
+        filter_ = engine::Ref<engine::MeshFilter>(filter);
+    }
     const float dt = static_cast<float>(engine().time().fixedDeltaTime());
     if (!filter || dt <= 0.0f) return;
     // The owner sizes the mesh round when it launches it; that size is the streak's width.

@@ -8,6 +8,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class MeshFilter;
+}
 
 namespace effects {
 
@@ -24,6 +29,7 @@ protected:
     void FixedUpdate() override;
 
 private:
+    engine::Ref<engine::MeshFilter> filter_;
     glm::vec3 last_{0.0f};
     float width_ = 0.0f;  // the mesh's size across, as its owner set it
     float length_ = 0.0f;

@@ -30,10 +30,17 @@ constexpr float kStandardBlastRadius = 5.0f;
 }  // namespace
 
 ProjectilePool& ProjectilePool::For(engine::Engine& engine) {
-    if (auto* pool = engine.FindObjectOfType<ProjectilePool>()) return *pool;
-    engine::GameObject* g = engine.CreateGameObject("ProjectilePool");
-    g->layer = engine::layers::IgnoreRaycast;
-    return *g->AddComponent<ProjectilePool>();
+    auto& directory = engine.service<ProjectilePoolDirectory>();
+    if (ProjectilePool* pool = directory.current.get())
+        if (!pool->destroyed() && pool->gameObject()->activeInHierarchy()) return *pool;
+    ProjectilePool* pool = engine.FindObjectOfType<ProjectilePool>();
+    if (!pool) {
+        engine::GameObject* g = engine.CreateGameObject("ProjectilePool");
+        g->layer = engine::layers::IgnoreRaycast;
+        pool = g->AddComponent<ProjectilePool>();
+    }
+    directory.current = engine::Ref<ProjectilePool>(pool);
+    return *pool;
 }
 
 void ProjectilePool::Awake() {
@@ -164,7 +171,8 @@ bool ProjectilePool::Fly(Projectile& p, float dt) {
     p.age_ += dt;
     if (s.useGravity) p.velocity_ += engine().service<engine::Physics>().gravity() * dt;
     engine::Transform* t = p.transform();
-    glm::vec3 from = t->position();
+    const glm::vec3 start = t->position();
+    glm::vec3 from = start;
     const float speed = glm::length(p.velocity_);
     const float travel = speed * dt;
     if (s.hitActive && travel > 0.0f) {
@@ -191,8 +199,9 @@ bool ProjectilePool::Fly(Projectile& p, float dt) {
             return false;
         }
     }
-    t->set_position(t->position() + p.velocity_ * dt);
-    if (speed > 0.0f) t->set_rotation(engine::math::LookRotation(p.velocity_ / speed));
+    t->set_position(start + p.velocity_ * dt);
+    // It faces its flight from launch; only a path bent by gravity turns it.
+    if (s.useGravity && speed > 0.0f) t->set_rotation(engine::math::LookRotation(p.velocity_ / speed));
     return p.age_ + 1e-6f < s.lifeTime;
 }
 

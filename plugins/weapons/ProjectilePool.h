@@ -14,6 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/Service.h"
 #include "plugins/weapons/Projectile.h"
 
 namespace engine {
@@ -24,6 +25,16 @@ class ParticleSystem;
 }  // namespace engine
 
 namespace weapons {
+
+class ProjectilePool;
+
+// Where For finds the scene's pool without searching the scene on every shot.
+class ProjectilePoolDirectory : public engine::Service {
+public:
+    static constexpr int kRank = engine::service_rank::Plugin + 50;  // no phases of its own
+    explicit ProjectilePoolDirectory(engine::Engine& engine) : Service(engine) {}
+    engine::Ref<ProjectilePool> current;
+};
 
 class ProjectilePool : public engine::Behaviour {
     ENGINE_TYPE(ProjectilePool)

@@ -1,0 +1,108 @@
+// Sampling clips the fast way (a key cursor per curve, curves tied to their targets once) must
+// give exactly what a fresh search and a name lookup give, whatever order times come in and
+// however the clips change under the player.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "AnimTestKit.h"
+
+using namespace engine;
+using animtest::Clip;
+
+namespace {
+
+AnimationCurve Uneven() {
+    return AnimationCurve({{0.0f, 1.0f}, {0.1f, 3.0f}, {0.15f, -2.0f}, {0.5f, 0.0f}, {0.9f, 8.0f}, {1.0f, 1.0f}});
+}
+
+TEST(CurveCursor, GivesTheSameValueAsASearchWhateverTheOrderOfTimes) {
+    const AnimationCurve c = Uneven();
+    struct Case {
+        const char* what;
+        std::vector<float> times;
+    };
+    const Case cases[] = {
+        {"forward in frame steps", {0.0f, 0.016f, 0.033f, 0.05f, 0.066f, 0.083f, 0.1f, 0.116f, 0.133f, 0.15f, 0.3f}},
+        {"round a loop and back to the start", {0.85f, 0.95f, 0.99f, 0.01f, 0.12f}},
+        {"a long jump ahead, then back", {0.02f, 0.97f, 0.11f, 0.6f}},
+        {"on the keys themselves", {0.1f, 0.15f, 0.5f, 0.9f, 0.15f, 0.0f, 1.0f}},
+        {"outside the keys", {-1.0f, 0.5f, 2.0f, 0.95f, -0.5f}},
+    };
+    for (const Case& k : cases) {
+        unsigned cursor = 0;
+        for (float t : k.times) EXPECT_EQ(c.Evaluate(t, cursor), c.Evaluate(t)) << k.what << " at " << t;
+    }
+    // And the values are the curve's: halfway along two segments, and held past the ends.
+    unsigned cursor = 0;
+    EXPECT_FLOAT_EQ(c.Evaluate(0.05f, cursor), 2.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(0.7f, cursor), 4.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(5.0f, cursor), 1.0f);
+    EXPECT_FLOAT_EQ(c.Evaluate(-5.0f, cursor), 1.0f);
+    // A cursor left from a longer curve is no harm.
+    unsigned stale = 1000;
+    EXPECT_EQ(c.Evaluate(0.3f, stale), c.Evaluate(0.3f));
+}
+
+struct ClipSampling : ::testing::Test {
+    std::unique_ptr<Engine> e = animtest::QuietEngine();
+    GameObject* g = nullptr;
+    GameObject* arm = nullptr;
+    Animation* anim = nullptr;
+    void SetUp() override {
+        Engine::BuildScope b(*e);
+        g = e->CreateGameObject("Robot");
+        arm = e->CreateGameObject("Arm", g);
+        anim = g->AddComponent<Animation>();
+        anim->playAutomatically = false;
+    }
+};
+
+TEST_F(ClipSampling, AClipEditedOrReplacedAfterItPlayedIsSampledAnew) {
+    auto walk = Clip("Walk", 1.0f);
+    walk->SetCurve("", "localPosition.y", AnimationCurve::Linear(0, 0, 1, 1));
+    anim->AddClip(walk);
+    anim->Play("Walk");
+    e->Step(0.25);
+    EXPECT_NEAR(g->transform()->localPosition().y, 0.25f, 1e-5f);
+
+    // Curves added to the clip while it plays take part from the next frame.
+    walk->SetCurve("Arm", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 2));
+    walk->SetCurve("", "localPosition.y", AnimationCurve::Constant(7.0f));
+    e->Step(0.25);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(g->transform()->localPosition().y, 7.0f, 1e-5f);
+
+    // A clip put in under the same name replaces it, curves and all.
+    auto other = Clip("Walk", 1.0f);
+    other->SetCurve("Arm", "localPosition.z", AnimationCurve::Constant(-3.0f));
+    anim->AddClip(other);
+    anim->Play("Walk");
+    e->Step(0.1);
+    EXPECT_NEAR(arm->transform()->localPosition().z, -3.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 1.0f, 1e-5f);  // no longer animated: left as it was
+}
+
+TEST_F(ClipSampling, ClipsListingTheirCurvesInAnotherOrderBlendPropertyByProperty) {
+    auto a = Clip("A", 1.0f);
+    a->SetCurve("", "localPosition.x", AnimationCurve::Constant(2.0f));
+    a->SetCurve("Arm", "localPosition.y", AnimationCurve::Constant(4.0f));
+    auto b = Clip("B", 1.0f);
+    b->SetCurve("Arm", "localPosition.y", AnimationCurve::Constant(8.0f));
+    b->SetCurve("Arm", "localPosition.z", AnimationCurve::Constant(5.0f));  // only B names it
+    b->SetCurve("", "localPosition.x", AnimationCurve::Constant(6.0f));
+    anim->AddClip(a);
+    anim->AddClip(b);
+    anim->Play("A");
+    e->Step(0.1);
+    anim->CrossFade("B", 1.0f);
+    e->Step(0.25);  // B's weight 0.25, A's 0.75
+    EXPECT_NEAR(g->transform()->localPosition().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localPosition().y, 5.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localPosition().z, 5.0f, 1e-5f);  // the only clip naming it has it all
+    e->StepFrames(10, 0.1);  // faded over: B alone
+    EXPECT_NEAR(g->transform()->localPosition().x, 6.0f, 1e-5f);
+    EXPECT_NEAR(arm->transform()->localPosition().y, 8.0f, 1e-5f);
+}
+
+}  // namespace

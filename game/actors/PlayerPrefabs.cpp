@@ -219,7 +219,7 @@ engine::GameObject* BuildWalkingRobot(engine::Engine& e, const std::string& name
     if (robot) {
         engine::Transform* root = body->transform();
         // Over the right shoulder, far enough back that the backpack does not fill the view.
-        anchor->transform()->set_localPosition({0.75f * hi.x + 0.25f, height * 0.88f, lo.z - 1.5f});
+        anchor->transform()->set_localPosition({0.75f * hi.x + 0.25f, height * 0.9f, lo.z - 2.1f});
         engine::Transform* torso = root->Find(kTorso);
         engine::Transform* arm = root->Find(kArm);
         engine::Transform* gun = root->Find(kGun);

@@ -9,6 +9,7 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/math/Euler.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
@@ -201,6 +202,40 @@ TEST_F(RobotBody, AimModeTurnsTheRobotWithTheViewAndBendsTheTorsoToItsPitch) {
     combat->GroundShootingMode();
     EXPECT_FALSE(combat->gunMesh->activeSelf());
     EXPECT_EQ(combat->dumyUperRotation->localEulerAngles(), glm::vec3(0.0f));
+}
+
+// Aim mode looks over the right shoulder: the view starts level, the robot stands in the left of
+// the screen, and the line of the crosshair (the screen's centre) passes clear of the body.
+TEST_F(RobotBody, AimModeFramesTheRobotOnTheLeftWithTheCrosshairClear) {
+    for (const char* model : {"robot_1", "robot_2", "robot_3"}) {
+        SCOPED_TRACE(model);
+        Build(model);
+        e.Advance(1.0);  // the follow camera settles behind, looking down at the robot
+        combat->GroundShootingMode();
+        e.Advance(0.2);
+        engine::Transform* cam = rig->transform();
+        EXPECT_NEAR(cam->forward().y, 0.0f, 0.01f) << "level, not the follow camera's tilt";
+        auto* camera = rig->GetComponentInChildren<engine::Camera>();
+        const auto& screen = e.service<engine::Screen>();
+        const glm::vec3 torso = camera->WorldToScreenPoint(combat->playerUperBody->position());
+        EXPECT_GT(torso.z, 0.0f);
+        EXPECT_GT(torso.x, 0.05f * static_cast<float>(screen.width()));
+        EXPECT_LT(torso.x, 0.42f * static_cast<float>(screen.width()));
+        EXPECT_GT(torso.y, 0.0f);
+        EXPECT_LT(torso.y, 0.6f * static_cast<float>(screen.height()));
+        // The crosshair's ray misses the robot's capsule.
+        const auto* capsule = robot->GetComponent<engine::CapsuleCollider>();
+        const glm::vec3 axis = robot->transform()->position();
+        const glm::vec3 toAxis = axis - cam->position();
+        const glm::vec3 f = cam->forward();
+        const glm::vec3 nearest = cam->position() + f * glm::dot(toAxis, f);
+        EXPECT_GT(glm::length(glm::vec2(nearest.x - axis.x, nearest.z - axis.z)), capsule->radius() + 0.1f);
+        combat->GroundShootingMode();
+        e.Advance(0.2);
+        e.Destroy(robot);
+        e.Destroy(rig);
+        e.Advance(0.1);
+    }
 }
 
 TEST_F(RobotBody, CrosshairGoesWhereTheCameraSeesTheHitAndTheGunRestsWhenItIsBehind) {

@@ -47,6 +47,16 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
     silent_ = dynamic_cast<SilentAudioBackend*>(backend_.get());
 }
 
+void Audio::OnSceneLoaded() {
+    if (silent_) return;  // nothing to decode
+    std::vector<std::string> paths;
+    for (const AudioSource* s : engine().FindObjectsOfType<AudioSource>(true))
+        if (s->clip && !s->clip->path().empty()) paths.push_back(s->clip->path());
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    if (!paths.empty()) backend_->Preload(paths);
+}
+
 float Audio::EffectiveVolume(const AudioSource& s, float scale) const {
     return s.mute() ? 0.0f : s.volume() * scale * volume_;
 }
@@ -127,6 +137,7 @@ void Audio::UpdateHolds() {
 }
 
 void Audio::OnFrameBegin() {
+    backend_->Update();
     if (voices_.empty()) return;
     UpdateHolds();
     const double dt = engine().time().unscaledDeltaTime();

@@ -57,6 +57,7 @@ public:
     void UpdateHolds();                       // pause state changed
 
     void OnFrameBegin() override;  // advances playback by the frame's real time
+    void OnSceneLoaded() override;  // the backend decodes the scene's sounds ahead
 
 private:
     struct Voice {

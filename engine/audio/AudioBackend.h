@@ -3,6 +3,7 @@
 // backend of headless runs and tests). The service owns timing, pausing and priorities; a backend
 // only starts, stops, pauses and sets the volume of voices by id.
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -28,6 +29,10 @@ public:
     virtual void Stop(int voice, StopReason why) = 0;
     virtual void SetPaused(int voice, bool paused) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
+    // Sound files (clip paths) a scene may play: a device decodes them ahead, in the background.
+    virtual void Preload(const std::vector<std::string>& /*clipPaths*/) {}
+    // Once a frame, before anything of the frame plays.
+    virtual void Update() {}
 };
 
 }  // namespace engine

@@ -83,6 +83,45 @@ TEST_F(SoundDevice, AFileThatIsNoSoundIsReportedOnceAndPlaysNothing) {
     EXPECT_EQ(e->log().Count("noise.wav"), 1);
 }
 
+// Sounds are decoded in the background, a scene's as it loads: a voice whose sound is not ready
+// starts by the next frame, held or at the volume it was given meanwhile, and not at all when it
+// was stopped first; a bad file in the scene is reported once, when played.
+TEST_F(SoundDevice, SoundsDecodedInTheBackgroundStartByTheNextFrameAsTheyWereLeft) {
+    enginetest::TempDir dir;
+    const std::string bad = dir.file("noise.wav");
+    ASSERT_TRUE(engine::files::WriteAtomic(bad, "this is not a sound"));
+    const std::string music = std::string(IRONFOLD_ASSETS_DIR) + "/sounds/music_menu.wav";
+    engine::AudioSource *a = nullptr, *b = nullptr, *c = nullptr;
+    e->scenes().Register("MainMenu", [&](engine::Engine&) {
+        a = Source(music, true);
+        b = Source(std::string(IRONFOLD_ASSETS_DIR) + "/sounds/music_gameplay.wav", true);
+        c = Source(bad, false);
+    });
+    e->scenes().LoadScene("MainMenu");
+    e->Step(1.0 / 60);  // built: its three sounds decode in the background
+    EXPECT_EQ(e->log().Count("noise.wav"), 0);
+
+    a->Play();
+    b->Play();
+    b->Stop();  // before it was heard
+    c->Play();
+    e->Step(1.0 / 60);
+    EXPECT_EQ(mixer->playingChannels(), 1);
+    EXPECT_EQ(e->log().Count("noise.wav"), 1);
+    a->Stop();
+
+    // Never decoded before: held by the global pause while it waited, it starts held.
+    engine::AudioSource* late = Source(std::string(IRONFOLD_ASSETS_DIR) + "/sounds/explosion.wav", true);
+    late->Play();
+    e->service<engine::Audio>().set_paused(true);
+    e->Step(1.0 / 60);
+    EXPECT_EQ(mixer->playingChannels(), 0);
+    e->service<engine::Audio>().set_paused(false);
+    e->Step(1.0 / 60);
+    EXPECT_EQ(mixer->playingChannels(), 1);
+    EXPECT_EQ(e->log().Count("noise.wav"), 1);
+}
+
 TEST(ShippedSounds, EveryFileInTheSoundsFolderDecodesAndIsNotSilent) {
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <utility>
 #if defined(__linux__) && !defined(__ANDROID__)
 #include <dlfcn.h>
 #endif
 
+#include "engine/core/BackgroundBatch.h"
 #include "engine/core/Log.h"
 
 namespace engine::gfx {
@@ -64,8 +67,25 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::Open(Log& log, std::shared_ptr
     return b;
 }
 
+// Sounds decoded in the background: each chunk, or why there is none.
+struct SdlMixerBackend::Job {
+    std::vector<std::string> paths;
+    std::vector<Mix_Chunk*> chunks;
+    std::vector<std::string> errors;
+    size_t left = 0;
+    std::unique_ptr<BackgroundBatch> batch;  // last: its threads stop before the results go
+};
+
+SdlMixerBackend::SdlMixerBackend(Log& log, std::shared_ptr<const platform::AssetSource> assets)
+    : log_(log), assets_(std::move(assets)) {}
+
 SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
+    for (auto& job : jobs_) {
+        job->batch.reset();  // the pieces begun are finished
+        for (size_t i = 0; i < job->paths.size(); ++i)
+            if (decoding_.count(job->paths[i]) && job->chunks[i]) Mix_FreeChunk(job->chunks[i]);
+    }
     for (auto& [path, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
@@ -75,17 +95,61 @@ SdlMixerBackend::~SdlMixerBackend() {
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
-    auto data = assets_->ReadAll(path);
-    if (!data) {
-        log_.Error("Sound could not be loaded: " + assets_->Describe(path) + " (cannot be read)");
-    } else {
-        // The mixer decodes the whole sound into the chunk, so the bytes can go afterwards.
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data->data(), int(data->size())), 1);
-        if (!chunk) log_.Error("Sound could not be loaded: " + assets_->Describe(path) + " (" + Mix_GetError() + ")");
-    }
+    if (!decoding_.count(path)) Decode({path});
+    auto [job, i] = decoding_.at(path);
+    job->batch->Need(i);
+    decoding_.erase(path);
+    Mix_Chunk* chunk = job->chunks[i];
+    if (!chunk) log_.Error("Sound could not be loaded: " + assets_->Describe(path) + " (" + job->errors[i] + ")");
     chunks_[path] = chunk;
+    if (--job->left == 0) std::erase_if(jobs_, [job](const std::unique_ptr<Job>& j) { return j.get() == job; });
     return chunk;
+}
+
+bool SdlMixerBackend::Decoded(const std::string& path) const {
+    if (chunks_.count(path)) return true;
+    auto it = decoding_.find(path);
+    return it == decoding_.end() || it->second.first->batch->Done(it->second.second);
+}
+
+void SdlMixerBackend::Decode(const std::vector<std::string>& paths) {
+    auto job = std::make_unique<Job>();
+    for (const std::string& path : paths)
+        if (!path.empty() && !chunks_.count(path) && !decoding_.count(path) &&
+            std::find(job->paths.begin(), job->paths.end(), path) == job->paths.end()) {
+            decoding_[path] = {job.get(), job->paths.size()};
+            job->paths.push_back(path);
+        }
+    const size_t n = job->paths.size();
+    if (n == 0) return;
+    job->chunks.assign(n, nullptr);
+    job->errors.resize(n);
+    job->left = n;
+    Job* j = job.get();
+    const auto mainThread = std::this_thread::get_id();
+    job->batch = std::make_unique<BackgroundBatch>(
+        n,
+        [j, assets = assets_, mainThread](size_t i) {
+            auto data = assets->ReadAll(j->paths[i]);
+            if (!data) {
+                j->errors[i] = "cannot be read";
+                return;
+            }
+            // The mixer decodes the whole sound into the chunk, so the bytes can go afterwards.
+            j->chunks[i] = Mix_LoadWAV_RW(SDL_RWFromConstMem(data->data(), int(data->size())), 1);
+            if (!j->chunks[i]) j->errors[i] = Mix_GetError();
+            // SDL keeps its error text in per-thread storage that it frees only for its own threads.
+            if (std::this_thread::get_id() != mainThread) SDL_TLSCleanup();
+        },
+        BackgroundBatch::DefaultThreads());
+    jobs_.push_back(std::move(job));
+}
+
+void SdlMixerBackend::Preload(const std::vector<std::string>& clipPaths) { Decode(clipPaths); }
+
+void SdlMixerBackend::Update() {
+    for (const VoiceStart& v : std::exchange(waiting_, {}))
+        if (Mix_Chunk* chunk = ChunkFor(v.clipPath)) Play(v, chunk);
 }
 
 int SdlMixerBackend::ChannelOf(int voice) const {
@@ -96,8 +160,20 @@ int SdlMixerBackend::ChannelOf(int voice) const {
 
 void SdlMixerBackend::Start(const VoiceStart& v) {
     if (v.clipPath.empty()) return;  // a clip without a file has nothing to be heard
-    Mix_Chunk* chunk = ChunkFor(v.clipPath);
-    if (!chunk) return;
+    if (!Decoded(v.clipPath)) {
+        waiting_.push_back(v);
+        return;
+    }
+    if (!chunks_.count(v.clipPath) && !decoding_.count(v.clipPath)) {
+        // Never asked for: decoded in the background, the voice starting by the next frame.
+        Decode({v.clipPath});
+        waiting_.push_back(v);
+        return;
+    }
+    if (Mix_Chunk* chunk = ChunkFor(v.clipPath)) Play(v, chunk);
+}
+
+void SdlMixerBackend::Play(const VoiceStart& v, Mix_Chunk* chunk) {
     int channel = Mix_PlayChannel(-1, chunk, v.loop ? -1 : 0);
     if (channel < 0) {
         // More voices than channels: the service allows them, so make room.
@@ -113,6 +189,7 @@ void SdlMixerBackend::Start(const VoiceStart& v) {
 }
 
 void SdlMixerBackend::Stop(int voice, StopReason) {
+    std::erase_if(waiting_, [voice](const VoiceStart& w) { return w.voice == voice; });
     const int c = ChannelOf(voice);
     if (c >= 0) Mix_HaltChannel(c);
     for (int& v : voiceOnChannel_)
@@ -120,12 +197,16 @@ void SdlMixerBackend::Stop(int voice, StopReason) {
 }
 
 void SdlMixerBackend::SetPaused(int voice, bool paused) {
+    for (VoiceStart& w : waiting_)
+        if (w.voice == voice) w.paused = paused;
     const int c = ChannelOf(voice);
     if (c < 0) return;
     paused ? Mix_Pause(c) : Mix_Resume(c);
 }
 
 void SdlMixerBackend::SetVolume(int voice, float volume) {
+    for (VoiceStart& w : waiting_)
+        if (w.voice == voice) w.volume = volume;
     const int c = ChannelOf(voice);
     if (c >= 0) Mix_Volume(c, MixVolume(volume));
 }

@@ -561,8 +561,9 @@ void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
         glm::degrees(std::atan2(glm::dot(to, right), glm::dot(to, forward))) + 0.5f * hand.Lean(now_);
     auto q = [](float v) { return std::round(v * 100.0f) / 100.0f; };
     if (now_ < moveUntil_) {
-        // Backing out: the wheels the other way, so the nose swings round towards the way on.
-        SetAxis("Horizontal", angle > 0 ? -1.0f : 1.0f);
+        // Backing out: straight back the first time (a car wedged in a gap comes out the way it
+        // went in), then with the wheels the other way, so the nose swings round to the way on.
+        SetAxis("Horizontal", watch_.level() <= 1 ? 0.0f : angle > 0 ? -1.0f : 1.0f);
         SetAxis("Vertical", -1.0f);
         return;
     }
@@ -610,11 +611,22 @@ std::string Autopilot::WhyStuck(const glm::vec3& pos, const glm::vec3& heading, 
     else
         std::snprintf(measured, sizeof measured, "moved %.1f m in %.1f s", watch_.moved(), watch_.over());
     auto& physics = engine().service<engine::Physics>();
-    engine::RaycastHit hit;
-    for (float height : {0.3f, 1.0f})
-        if (physics.Raycast(pos + glm::vec3(0.0f, height, 0.0f), heading, hit, car ? 4.0f : 1.6f, kWorldMask,
-                            engine::QueryTriggerInteraction::Ignore))
-            return std::string(measured) + ", against " + PartName(hit.collider.get()) + " ahead";
+    auto seen = [&](const glm::vec3& direction, float reach) -> std::string {
+        engine::RaycastHit hit;
+        for (float height : {0.3f, 1.0f})
+            if (physics.Raycast(pos + glm::vec3(0.0f, height, 0.0f), direction, hit, reach, kWorldMask,
+                                engine::QueryTriggerInteraction::Ignore))
+                return PartName(hit.collider.get());
+        return {};
+    };
+    if (std::string ahead = seen(heading, car ? 4.0f : 1.6f); !ahead.empty())
+        return std::string(measured) + ", against " + ahead + " ahead";
+    const glm::vec3 side{heading.z, 0.0f, -heading.x};
+    const std::string right = seen(side, car ? 1.8f : 1.0f), left = seen(-side, car ? 1.8f : 1.0f);
+    if (!right.empty() && !left.empty())
+        return std::string(measured) + ", wedged between " + left + " and " + right;
+    if (!right.empty() || !left.empty())
+        return std::string(measured) + ", caught on " + (right.empty() ? left : right) + " beside it";
     engine::NavMeshHit onMesh;
     if (!engine().service<engine::Navigation>().SamplePosition(pos, onMesh, 1.5f))
         return std::string(measured) + ", off the navigation mesh";

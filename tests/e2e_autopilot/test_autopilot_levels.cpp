@@ -2,6 +2,8 @@
 // each one headless before its time runs out, and the win unlocks the next level.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/core/Engine.h"
 #include "game/session/LevelCatalogue.h"
 #include "tests/support/QuietEngine.h"
@@ -26,14 +28,16 @@ game::LevelCatalogue::Level LevelEntry(int level) {
     return catalogue.levels.at(static_cast<size_t>(level - 1));
 }
 
-class AutopilotLevel : public ::testing::TestWithParam<int> {};
+// A level, and the seed of the autopilot's hand: 0 steady; others waver its timing and stick, so
+// the level is played along other courses (foes met elsewhere, other spots to get stuck in), as
+// another machine's float rounding would send it.
+class AutopilotLevel : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
-    // Under the emulator the cross-built game's float rounding differs, the fight takes another
-    // course and the autopilot has been seen stuck on the fortress gate; its wins are checked on
-    // the native builds (debug and sanitizers) until it finds its way there too.
+    const auto [level, seed] = GetParam();
+    // Under the emulator the cross-built game's float rounding differs and the fight takes another
+    // course; the wavering hands stand in for that natively until the emulated run is confirmed.
     if (!std::string(IRONFOLD_EMULATOR).empty()) GTEST_SKIP() << "autopilot wins are checked natively";
-    const int level = GetParam();
     const game::LevelCatalogue::Level entry = LevelEntry(level);
     const double limit = entry.isTimeBased ? entry.minutes * 60.0 + entry.seconds : kUntimedLimit;
     enginetest::TempDir dir;
@@ -42,7 +46,7 @@ TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
     auto r = e2e::Ironfold({"--headless", "--autopilot", "--scene", "GamePlay", "--level", std::to_string(level),
                             "--robot", std::to_string(1 + (level - 1) % 3), "--data-dir", dir.file("data"),
                             "--state-out", dir.file("state.json"), "--seconds",
-                            std::to_string(limit + kAfterTheWin + 30)});
+                            std::to_string(limit + kAfterTheWin + 30), "--autopilot-seed", std::to_string(seed)});
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string said = e2e::AutopilotLines(r.out);
     const nlohmann::json state = e2e::ReadJson(dir.file("state.json"));
@@ -57,8 +61,13 @@ TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
     EXPECT_EQ(e2e::ReadJson(dir.file("data/SavedGame.json"))["Level"], level + 1) << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevel, ::testing::Range(1, kLevels + 1),
-                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevel,
+                         ::testing::Combine(::testing::Range(1, kLevels + 1), ::testing::Values(0, 1, 2)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             const int seed = std::get<1>(info.param);
+                             return "Level" + std::to_string(std::get<0>(info.param)) +
+                                    (seed ? "Hand" + std::to_string(seed) : "");
+                         });
 
 }  // namespace
 

@@ -35,9 +35,9 @@ class AutopilotLevel : public ::testing::TestWithParam<std::tuple<int, int>> {};
 
 TEST_P(AutopilotLevel, WinsInTimeAndUnlocksTheNextLevel) {
     const auto [level, seed] = GetParam();
-    // Under the emulator the cross-built game's float rounding differs and the fight takes another
-    // course; the wavering hands stand in for that natively until the emulated run is confirmed.
-    if (!std::string(IRONFOLD_EMULATOR).empty()) GTEST_SKIP() << "autopilot wins are checked natively";
+    // The emulated build is another course already (its float rounding differs), and slow: its
+    // steady hand is enough there.
+    if (seed != 0 && !std::string(IRONFOLD_EMULATOR).empty()) GTEST_SKIP() << "wavering hands are played natively";
     const game::LevelCatalogue::Level entry = LevelEntry(level);
     const double limit = entry.isTimeBased ? entry.minutes * 60.0 + entry.seconds : kUntimedLimit;
     enginetest::TempDir dir;

@@ -1,22 +1,25 @@
 // Physics and navigation costs: engine ray casts against Bullet's own on one world, the
-// navigation-mesh bake of the largest level, and a frame of 50 agents walking waypoint loops.
+// navigation-mesh bake of every level as the game bakes it (the largest one as a benchmark),
+// and a frame of 50 agents walking waypoint loops on the largest level.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
 
 #include <btBulletDynamicsCommon.h>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "game/actors/LevelLayout.h"
+#include "game/session/LevelCatalogue.h"
 
 using namespace engine;
 
@@ -99,95 +102,61 @@ void BM_RaycastBullet(benchmark::State& state) {
 
 // ---------------------------------------------------------------- levels
 
-// The level with the largest footprint in the catalogue, as navigation geometry: a floor
-// reaching 30 m past everything the level places, with its objects standing on it.
-struct LargestLevel {
+// Every level of the catalogue as the game bakes it: the static boxes its ground, edge and
+// placements collide with, its own navigation settings and its ground as the walkable bounds.
+struct BakedLevel {
     std::string name;
     NavMeshSources sources;
-    glm::vec3 lo{0.0f}, hi{0.0f};
-    std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // centre, size
+    NavMeshBuildSettings settings;
+    std::vector<game::prefabs::Solid> solids;
+    glm::vec3 lo{0.0f}, hi{0.0f};  // its ground
 
-    static LargestLevel& Get() {
-        static LargestLevel l = Load();
-        return l;
-    }
-    // Every level of the catalogue the same way, for a figure each.
-    static std::vector<LargestLevel>& All() {
-        static std::vector<LargestLevel> all = [] {
-            std::vector<LargestLevel> out;
-            Load(&out);
-            return out;
-        }();
+    static std::vector<BakedLevel>& All() {
+        static std::vector<BakedLevel> all = Load();
         return all;
     }
-    static LargestLevel Load(std::vector<LargestLevel>* every = nullptr) {
-        LargestLevel best;
-        float bestArea = -1.0f;
-        const std::string folder = std::string(IRONFOLD_ASSETS_DIR) + "/levels/";
-        auto read = [](const std::string& path) {
-            std::ifstream in(path);
-            return nlohmann::json::parse(in, nullptr, false);
-        };
-        nlohmann::json j = read(folder + "index.json");
-        if (!j.is_discarded() && j.contains("levels") && j["levels"].is_array())
-            for (auto& entry : j["levels"])
-                if (entry.is_string()) entry = read(folder + entry.get<std::string>());
-        if (j.is_discarded() || !j.contains("levels")) {
-            std::fprintf(stderr, "physics_bench: cannot read levels/index.json; using a 200 m test yard\n");
-            best.name = "test yard";
-            best.boxes.push_back({{0, 2, 0}, {10, 4, 10}});
-            best.lo = glm::vec3(-100, 0, -100), best.hi = glm::vec3(100, 0, 100);
-        } else {
-            for (auto& lv : j["levels"]) {
-                if (!lv.is_object() || !lv.contains("spawn")) continue;
-                auto vec = [](const nlohmann::json& a) { return glm::vec3(a[0], a[1], a[2]); };
-                glm::vec3 s = vec(lv["spawn"]["position"]);
-                glm::vec3 lo = s, hi = s;
-                std::vector<std::pair<glm::vec3, glm::vec3>> boxes;
-                for (auto& o : lv.value("objects", nlohmann::json::array())) {
-                    glm::vec3 p = vec(o["position"]), sz = vec(o["size"]);
-                    boxes.push_back({p, sz});
-                    lo = glm::min(lo, p - sz * 0.5f), hi = glm::max(hi, p + sz * 0.5f);
-                }
-                for (auto& ob : lv.value("objectives", nlohmann::json::array()))
-                    if (ob.contains("finishPoint")) {
-                        glm::vec3 p = vec(ob["finishPoint"]["position"]);
-                        lo = glm::min(lo, p), hi = glm::max(hi, p);
-                    }
-                float area = (hi.x - lo.x + 60) * (hi.z - lo.z + 60);
-                if (every) {
-                    LargestLevel one;
-                    one.name = lv.value("name", std::string("?"));
-                    one.boxes = boxes;
-                    one.lo = lo, one.hi = hi;
-                    one.Finish();
-                    every->push_back(std::move(one));
-                }
-                if (area > bestArea) {
-                    bestArea = area;
-                    best.name = lv.value("name", std::string("?"));
-                    best.boxes = boxes;
-                    best.lo = lo, best.hi = hi;
-                }
-            }
-        }
-        best.Finish();
-        return best;
+    // The level with the largest ground.
+    static BakedLevel& Largest() {
+        auto& all = All();
+        auto area = [](const BakedLevel& l) { return (l.hi.x - l.lo.x) * (l.hi.z - l.lo.z); };
+        return *std::max_element(all.begin(), all.end(),
+                                 [&](const BakedLevel& a, const BakedLevel& b) { return area(a) < area(b); });
     }
-    void Finish() {
-        lo -= glm::vec3(30, 0, 30);
-        hi += glm::vec3(30, 0, 30);
-        glm::vec3 c = (lo + hi) * 0.5f, ext = hi - lo;
-        sources.AddBox({c.x, -0.5f, c.z}, {ext.x, 1, ext.z});
-        for (auto& [p, sz] : boxes) sources.AddBox(p, sz);
+    static std::vector<BakedLevel> Load() {
+        Engine e;
+        e.log().set_echo(false);
+        e.resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+        const game::LevelCatalogue catalogue = game::LevelCatalogue::Load(e);
+        std::vector<BakedLevel> out;
+        for (const auto& level : catalogue.levels) {
+            BakedLevel b;
+            b.name = level.name;
+            b.sources = game::layout::NavSources(level);
+            b.settings = game::layout::NavSettings(level, {});
+            b.solids = game::layout::Solids(level);
+            const game::layout::Ground g = game::layout::GroundOf(level);
+            b.lo = glm::vec3(g.centre.x - g.size.x * 0.5f, 0, g.centre.y - g.size.y * 0.5f);
+            b.hi = glm::vec3(g.centre.x + g.size.x * 0.5f, 0, g.centre.y + g.size.y * 0.5f);
+            out.push_back(std::move(b));
+        }
+        if (out.empty()) {
+            std::fprintf(stderr, "physics_bench: no levels in %s; using a 200 m test yard\n", IRONFOLD_ASSETS_DIR);
+            BakedLevel b;
+            b.name = "test yard";
+            b.solids = {{{0, -0.5f, 0}, {200, 1, 200}}, {{0, 2, 0}, {10, 4, 10}}};
+            for (const auto& s : b.solids) b.sources.AddBox(s.centre, s.size);
+            b.lo = glm::vec3(-100, 0, -100), b.hi = glm::vec3(100, 0, 100);
+            out.push_back(std::move(b));
+        }
+        return out;
     }
 };
 
 void BM_NavMeshBuildLargestLevel(benchmark::State& state) {
-    LargestLevel& level = LargestLevel::Get();
+    BakedLevel& level = BakedLevel::Largest();
     int polys = 0;
     for (auto _ : state) {
-        auto mesh = NavMesh::Build(level.sources, {});
+        auto mesh = NavMesh::Build(level.sources, level.settings);
         if (!mesh) {
             state.SkipWithError("navigation mesh build failed");
             return;
@@ -217,16 +186,14 @@ struct AgentWorld {
     Engine e;
     AgentWorld() {
         e.log().set_echo(false);
-        LargestLevel& level = LargestLevel::Get();
-        glm::vec3 c = (level.lo + level.hi) * 0.5f, ext = level.hi - level.lo;
-        auto box = [&](glm::vec3 p, glm::vec3 s) {
+        BakedLevel& level = BakedLevel::Largest();
+        for (const auto& s : level.solids) {
             GameObject* g = e.CreateGameObject("Static");
-            g->transform()->set_position(p);
-            g->AddComponent<BoxCollider>()->set_size(s);
-        };
-        box({c.x, -0.5f, c.z}, {ext.x, 1, ext.z});
-        for (auto& [p, sz] : level.boxes) box(p, sz);
-        e.service<Navigation>().BuildFromScene();
+            g->transform()->set_position(s.centre);
+            g->transform()->set_rotation(s.rotation);
+            g->AddComponent<BoxCollider>()->set_size(s.size);
+        }
+        e.service<Navigation>().BuildFromScene(level.settings);
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> ux(level.lo.x + 5, level.hi.x - 5), uz(level.lo.z + 5, level.hi.z - 5);
         Engine::BuildScope build(e);
@@ -288,25 +255,39 @@ int main(int argc, char** argv) {
         std::printf("figure navmesh_build_largest_level %.2f ms\n", s["BM_NavMeshBuildLargestLevel"] * 1e3);
     if (has("BM_Agents50Frame"))
         std::printf("figure agents_50_frame %.1f us\n", s["BM_Agents50Frame"] * 1e6);
-    // One bake per level, the best of three (the machine is shared).
+    // Every level's bake as the game makes it, seven times each (the machine is shared): the
+    // median and the worst of each, then of all levels the slowest median and the worst bake.
+    constexpr int kRuns = 7;
+    double slowestMedian = 0, worstOfAll = 0;
     int index = 0;
-    for (LargestLevel& level : LargestLevel::All()) {
+    for (BakedLevel& level : BakedLevel::All()) {
         ++index;
-        double best = INFINITY;
+        std::vector<double> times;
         int polys = 0, tiles = 0;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < kRuns; ++r) {
             auto t0 = std::chrono::steady_clock::now();
-            auto mesh = NavMesh::Build(level.sources, {});
+            auto mesh = NavMesh::Build(level.sources, level.settings);
             auto t1 = std::chrono::steady_clock::now();
             if (!mesh) break;
             polys = mesh->polygonCount(), tiles = mesh->tileCount();
-            best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+            times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
         glm::vec3 ext = level.hi - level.lo;
-        std::printf("# level %d %s: %.0f x %.0f m, %d tiles, %d polygons\n", index, level.name.c_str(), ext.x, ext.z,
-                    tiles, polys);
-        std::printf("figure navmesh_build_level_%d %.2f ms\n", index, best);
+        std::printf("# level %d %s: %.0f x %.0f m, %zu triangles, %d tiles, %d polygons\n", index, level.name.c_str(),
+                    ext.x, ext.z, level.sources.triangleCount(), tiles, polys);
+        if (times.empty()) {
+            std::printf("# level %d: the bake failed\n", index);
+            continue;
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2], worst = times.back();
+        std::printf("figure navmesh_build_level_%d_median %.2f ms\n", index, median);
+        std::printf("figure navmesh_build_level_%d_worst %.2f ms\n", index, worst);
+        slowestMedian = std::max(slowestMedian, median);
+        worstOfAll = std::max(worstOfAll, worst);
     }
+    std::printf("figure navmesh_build_slowest_level_median %.2f ms\n", slowestMedian);
+    std::printf("figure navmesh_build_worst %.2f ms\n", worstOfAll);
     benchmark::Shutdown();
     return 0;
 }

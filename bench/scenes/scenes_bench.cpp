@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -33,6 +35,7 @@ struct SceneWorld {
         e->log().set_echo(false);
         e->log().set_capture(false);
         e->application().set_persistentDataPath(dataDir);
+        e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);  // the game's own data, wherever the bench runs
         game::session::ResetSession();
         engine::app::Options o;
         game::MakeGame().install(*e, o);
@@ -80,42 +83,87 @@ void Figures(const char* scene, const char* key) {
 }
 
 
-// Every level's GamePlay load as the menus start it (in the background, a prepare step a frame):
-// the worst frame from the request until the level has run for a second, and its navigation
-// bake as the scene logs it ("Navigation mesh built from ... in N ms").
+// Every level's GamePlay load as the menus start it (in the background, a prepare step a frame),
+// from the request until the level has run for a second: the bake's own time as the scene logs
+// it ("Navigation mesh built from ... in N ms"), the worst frame, and how long the scene's build
+// stood waiting for a bake not finished by then ("... waited for: N ms", 0 when not logged).
+// Headless frames follow each other at once; paced ones start every 1/60 s, as in a window.
+struct LevelLoad {
+    double bakeMs = -1, worstFrameMs = 0, waitedMs = 0;
+};
+
+double NumberAfter(const std::string& text, const char* marker) {
+    const auto at = text.rfind(marker);
+    return at == std::string::npos ? -1 : std::atof(text.c_str() + at + std::strlen(marker));
+}
+
+LevelLoad LoadLevel(engine::Engine& e, int level, bool paced) {
+    game::GameManager::Instance().CurrentLevel = level;
+    e.log().Clear();
+    auto op = e.scenes().LoadSceneAsync("GamePlay");
+    LevelLoad out;
+    const auto period = std::chrono::microseconds(16667);
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 0, after = 0; frame < 600 && after < 60; ++frame) {
+        if (paced) std::this_thread::sleep_until(next);
+        const auto t0 = std::chrono::steady_clock::now();
+        next = t0 + period;
+        e.Step(1.0 / 60);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        out.worstFrameMs = std::max(out.worstFrameMs, ms);
+        if (op->isDone) ++after;
+    }
+    for (const auto& entry : e.log().entries()) {
+        if (entry.text.find("Navigation mesh built from") != std::string::npos) out.bakeMs = NumberAfter(entry.text, " in ");
+        if (entry.text.find("Navigation mesh bake waited for: ") != std::string::npos)
+            out.waitedMs = NumberAfter(entry.text, ": ");
+    }
+    return out;
+}
+
 void LevelLoads() {
     auto e = std::make_unique<engine::Engine>();
     e->log().set_echo(false);
     e->application().set_persistentDataPath(dataDir);
     game::session::ResetSession();
+    e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
     engine::app::Options o;
     game::MakeGame().install(*e, o);
     const int levels = static_cast<int>(game::LevelCatalogue::Load(*e).levels.size());
-    double worstOfAll = 0, slowestBake = 0;
+    if (levels == 0) std::fprintf(stderr, "scenes_bench: no levels in %s\n", IRONFOLD_ASSETS_DIR);
+    constexpr int kRuns = 3;
+    std::vector<double> bakes;
+    double worstFrame = 0, worstWait = 0, worstPacedFrame = 0, worstPacedWait = 0;
     for (int level = 1; level <= levels; ++level) {
-        game::GameManager::Instance().CurrentLevel = level;
-        e->log().Clear();
-        auto op = e->scenes().LoadSceneAsync("GamePlay");
+        std::vector<double> own;
         double worst = 0;
-        for (int frame = 0, after = 0; frame < 600 && after < 60; ++frame) {
-            const auto t0 = std::chrono::steady_clock::now();
-            e->Step(1.0 / 60);
-            const auto t1 = std::chrono::steady_clock::now();
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(t1 - t0).count());
-            if (op->isDone) ++after;
+        for (int r = 0; r < kRuns; ++r) {
+            const LevelLoad l = LoadLevel(*e, level, false);
+            if (l.bakeMs >= 0) own.push_back(l.bakeMs);
+            worst = std::max(worst, l.worstFrameMs);
+            worstWait = std::max(worstWait, l.waitedMs);
         }
-        double bake = -1;
-        for (const auto& entry : e->log().entries())
-            if (auto at = entry.text.find("Navigation mesh built from"); at != std::string::npos) {
-                if (auto in = entry.text.rfind(" in "); in != std::string::npos) bake = std::atof(entry.text.c_str() + in + 4);
-            }
+        const LevelLoad paced = LoadLevel(*e, level, true);
+        if (paced.bakeMs >= 0) own.push_back(paced.bakeMs);
+        bakes.insert(bakes.end(), own.begin(), own.end());
         std::printf("figure level_%d_load_worst_frame %.2f ms\n", level, worst);
-        std::printf("figure level_%d_navmesh_bake %.0f ms\n", level, bake);
-        worstOfAll = std::max(worstOfAll, worst);
-        slowestBake = std::max(slowestBake, bake);
+        std::printf("figure level_%d_load_worst_frame_paced %.2f ms\n", level, paced.worstFrameMs);
+        if (own.empty())
+            std::printf("# level %d: no navigation mesh was built\n", level);
+        else
+            std::printf("figure level_%d_navmesh_bake %.0f ms\n", level, Median(own));
+        worstFrame = std::max(worstFrame, worst);
+        worstPacedFrame = std::max(worstPacedFrame, paced.worstFrameMs);
+        worstPacedWait = std::max(worstPacedWait, paced.waitedMs);
     }
-    std::printf("figure level_load_worst_frame %.2f ms\n", worstOfAll);
-    std::printf("figure level_navmesh_bake_slowest %.0f ms\n", slowestBake);
+    std::printf("figure level_load_worst_frame %.2f ms\n", worstFrame);
+    std::printf("figure level_load_worst_frame_paced %.2f ms\n", worstPacedFrame);
+    std::printf("figure level_navmesh_wait_worst %.0f ms\n", worstWait);
+    std::printf("figure level_navmesh_wait_worst_paced %.0f ms\n", worstPacedWait);
+    if (!bakes.empty()) {
+        std::printf("figure level_navmesh_bake_median %.0f ms\n", Median(bakes));
+        std::printf("figure level_navmesh_bake_slowest %.0f ms\n", *std::max_element(bakes.begin(), bakes.end()));
+    }
     e.reset();
     game::session::ResetSession();
 }

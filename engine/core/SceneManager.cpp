@@ -112,9 +112,11 @@ void SceneManager::AdvanceBackground() {
     // full) before the old scene goes.
     const bool reported = p.stepsDone >= total && p.op->progress >= 0.9f;
     // Exactly 0.9 once every step is done: 0.9f * 3 / 3 rounds below 0.9f, and such a load would
-    // never become ready.
-    p.op->progress =
-        p.stepsDone < total ? 0.9f * static_cast<float>(p.stepsDone) / static_cast<float>(total) : 0.9f;
+    // never become ready. A builder whose steps wait on its own threads tells how far it is.
+    float done = p.stepsDone < total ? static_cast<float>(p.stepsDone) / static_cast<float>(total) : 1.0f;
+    if (const float own = p.builder ? p.builder->PreparedFraction() : -1.0f; own >= 0.0f && p.stepsDone < total)
+        done = std::min(own, 0.99f);
+    p.op->progress = p.stepsDone < total ? 0.9f * done : 0.9f;
     if (reported) p.ready = true;
 }
 

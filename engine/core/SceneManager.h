@@ -23,6 +23,11 @@ public:
     virtual ~SceneBuilder() = default;
     virtual int PrepareSteps() const { return 0; }
     virtual void Prepare(Engine&, int /*step*/) {}
+    // How far the prepare steps have come, 0..1, for a builder whose steps wait on work it runs on
+    // other threads (the loading bar then follows that work); below 0, the steps done are counted.
+    // The load still takes PrepareSteps() frames, so when a scene activates does not depend on
+    // thread timing.
+    virtual float PreparedFraction() const { return -1.0f; }
     virtual void Build(Engine& engine) = 0;
 };
 

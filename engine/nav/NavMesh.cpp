@@ -197,7 +197,8 @@ int Log2(unsigned v) {
 
 }  // namespace
 
-std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMeshBuildSettings& s, std::string* error) {
+std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMeshBuildSettings& s, std::string* error,
+                                        NavMeshBuildProgress* progress) {
     BuildContext ctx;
     auto fail = [&](const std::string& what) {
         Fail(error, what, ctx);
@@ -285,7 +286,11 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     // small level bakes on the calling thread alone (and a reload does not start a crowd of them:
     // each new thread leaves a little of the allocator's bookkeeping behind).
     constexpr size_t kTilesPerThread = 8;
-    ParallelFor(jobs.size(), kTilesPerThread, [&](size_t i) { BakeTile(in, jobs[i]); });
+    if (progress) progress->tiles = static_cast<int>(jobs.size());
+    ParallelFor(jobs.size(), kTilesPerThread, [&](size_t i) {
+        BakeTile(in, jobs[i]);
+        if (progress) ++progress->tilesDone;
+    });
 
     std::shared_ptr<NavMesh> nm(new NavMesh());
     auto freeJobs = [&] {
@@ -336,14 +341,6 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSources& src, const NavMesh
     nm->boundsMin_ = lo;
     nm->boundsMax_ = hi;
     return nm;
-}
-
-std::future<NavMesh::BuildResult> NavMesh::BuildAsync(NavMeshSources sources, NavMeshBuildSettings settings) {
-    return std::async(std::launch::async, [src = std::move(sources), settings] {
-        BuildResult r;
-        r.mesh = Build(src, settings, &r.error);
-        return r;
-    });
 }
 
 bool NavMesh::SamplePosition(const glm::vec3& p, NavMeshHit& hit, float maxDistance) const {

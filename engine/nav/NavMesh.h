@@ -1,7 +1,7 @@
 #pragma once
 // A baked navigation mesh (Recast) with its path queries (Detour). Build once per scene; agents
 // of the engine's Navigation service walk on it.
-#include <future>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +46,13 @@ struct NavMeshHit {
     bool hit = false;
 };
 
+// How far a bake has come, read from another thread (the loading bar of a scene baking its
+// mesh on a worker).
+struct NavMeshBuildProgress {
+    std::atomic<int> tiles{0};      // known once the grid is laid out
+    std::atomic<int> tilesDone{0};
+};
+
 enum class NavMeshPathStatus { Complete, Partial, Invalid };
 
 struct NavMeshPath {
@@ -61,15 +68,10 @@ public:
     NavMesh& operator=(const NavMesh&) = delete;
 
     // Null, with the reason in `error`, when the geometry has nothing walkable or the build fails.
+    // Tiles bake on a few threads; `progress`, when given, counts them as they are done. To bake
+    // off the main thread, see NavMeshBake.
     static std::shared_ptr<NavMesh> Build(const NavMeshSources& sources, const NavMeshBuildSettings& settings,
-                                          std::string* error = nullptr);
-    // The same on a worker thread (a bake touches no engine state), for a background load that
-    // starts it in one prepare step and collects it in a later one.
-    struct BuildResult {
-        std::shared_ptr<NavMesh> mesh;
-        std::string error;
-    };
-    static std::future<BuildResult> BuildAsync(NavMeshSources sources, NavMeshBuildSettings settings);
+                                          std::string* error = nullptr, NavMeshBuildProgress* progress = nullptr);
 
     // The nearest point of the mesh within maxDistance of `point`.
     bool SamplePosition(const glm::vec3& point, NavMeshHit& hit, float maxDistance) const;

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Euler.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -478,40 +479,47 @@ void FillStates(engine::Engine& e, const LevelCatalogue& catalogue, Kiv_GameCont
 }  // namespace
 
 void GamePlayScene::Prepare(engine::Engine& engine, int step) {
-    if (step == 0) {
-        catalogue_ = LevelCatalogue::Load(engine);
-        prefabs::RegisterScenery();
-        return;
-    }
-    BakeNavigation(engine);
+    if (step != 0) return;  // the later steps leave the bake their frames
+    catalogue_ = LevelCatalogue::Load(engine);
+    prefabs::RegisterScenery();
+    StartBake(engine);
+}
+
+float GamePlayScene::PreparedFraction() const {
+    if (!catalogue_) return 0.0f;
+    return bake_.started() ? 0.1f + 0.9f * bake_.fraction() : 0.1f;
 }
 
 // The mesh is baked from the chosen level's file, from the very boxes its ground, edge and
 // standing placements collide with once built, and covers that level's ground only.
-void GamePlayScene::BakeNavigation(engine::Engine& engine) {
+void GamePlayScene::StartBake(engine::Engine& engine) {
     if (!catalogue_ || catalogue_->levels.empty()) return;
-    const size_t chosen = ChosenIndex(*catalogue_);
-    const LevelCatalogue::Level& level = catalogue_->levels[chosen];
-    const engine::NavMeshSources sources = layout::NavSources(level);
-    const engine::NavMeshBuildSettings settings =
-        layout::NavSettings(level, engine.service<engine::Navigation>().defaultSettings);
+    const LevelCatalogue::Level& level = catalogue_->levels[ChosenIndex(*catalogue_)];
+    bake_.Start(layout::NavSources(level),
+                layout::NavSettings(level, engine.service<engine::Navigation>().defaultSettings));
+}
+
+void GamePlayScene::TakeBake(engine::Engine& engine) {
+    if (!bake_.started() || baked_) return;
+    baked_ = true;
     const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    navMesh_ = engine::NavMesh::Build(sources, settings, &error);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    engine::NavMeshBake::Result r = bake_.Take();  // waits only if it is not done yet
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    navMesh_ = std::move(r.mesh);
     if (navMesh_)
-        navMessage_ = engine::Navigation::BuiltMessage(sources.triangleCount(), *navMesh_, ms);
+        engine.log().Info(engine::Navigation::BuiltMessage(r.triangles, *navMesh_, r.milliseconds));
     else
-        engine.log().Error("Navigation mesh of level " + std::to_string(chosen + 1) + " could not be built: " + error);
+        engine.log().Error("Navigation mesh of level " + std::to_string(ChosenIndex(*catalogue_) + 1) +
+                           " could not be built: " + r.error);
+    // A load that gave the bake too few frames (a slow machine, a level restarted at once) shows
+    // here: the frame stood still this long.
+    if (waited >= 1.0)
+        engine.log().Info("Navigation mesh bake waited for: " + std::to_string(static_cast<int>(waited)) + " ms");
 }
 
 void GamePlayScene::Build(engine::Engine& e) {
     if (!catalogue_) catalogue_ = LevelCatalogue::Load(e);
-    if (!navMesh_) BakeNavigation(e);
-    if (navMesh_) {
-        e.log().Info(navMessage_);
-        e.service<engine::Navigation>().SetNavMesh(navMesh_);
-    }
+    if (!bake_.started()) StartBake(e);
 
     Built b;
     GameObject* controllerObj = e.CreateGameObject("GameController");
@@ -532,6 +540,17 @@ void GamePlayScene::Build(engine::Engine& e) {
     GamePlayControls controls = BuildUi(e, c);
     BindCarFormControls(e, controls);
     FillStates(e, *catalogue_, c);
+
+    // The mesh is taken last, so a load that ran its prepare steps all at once (a level
+    // restarted or the next one) bakes while the objects above are made.
+    TakeBake(e);
+    auto& navigation = e.service<engine::Navigation>();
+    if (navMesh_) navigation.SetNavMesh(navMesh_);
+    // Room in the crowd for every agent the level brings (they come with it, switched off till it
+    // starts), so that it is never set up again mid-fight.
+    const size_t chosen = ChosenIndex(*catalogue_);
+    if (GameObject* level = chosen < c.Levels.size() ? c.Levels[chosen].LevelObject.get() : nullptr)
+        navigation.ReserveAgents(static_cast<int>(level->GetComponentsInChildren<engine::NavMeshAgent>(true).size()));
 }
 
 std::unique_ptr<engine::SceneBuilder> MakeGamePlayScene() { return std::make_unique<GamePlayScene>(); }

@@ -1,9 +1,13 @@
 // Building a level when the gameplay scene starts.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Euler.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
@@ -198,4 +202,48 @@ TEST_F(GameplayTest, TheHudBalanceFollowsTheCoinEvent) {
     game::SaveData::Instance->Coins = 1000;
     EXPECT_GE(e->events().Send(game::CoinBalanceChanged{1000, true}), 1);
     EXPECT_EQ(Widget<engine::Text>("TotalCoins")->text, "1000");
+}
+
+// Opened from the menus, a level's mesh bakes on a worker while the old scene runs: the load lasts
+// the same number of frames whatever the bake takes, the bar rises as it goes, the level starts
+// with its mesh, logs the bake once, and its crowd has room for all its agents from the start.
+TEST_F(GameplayTest, ALevelOpenedFromTheMenusStartsWithItsMeshAndRoomForItsAgents) {
+    GameManager::Instance().CurrentLevel = 14;
+    auto op = e->scenes().LoadSceneAsync("GamePlay");
+    std::vector<float> bar;
+    int frames = 0;
+    while (!op->isDone && frames < 60) {
+        e->Step(gameplaytest::kFrame);
+        ++frames;
+        bar.push_back(op->progress);
+    }
+    ASSERT_TRUE(op->isDone);
+    // A prepare step a frame, a frame showing the full bar, then the frame that builds the scene.
+    EXPECT_EQ(frames, game::GamePlayScene::kBakeFrames + 3);
+    EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
+    EXPECT_GT(bar.front(), 0.0f);
+    EXPECT_FLOAT_EQ(bar[bar.size() - 2], 0.9f);
+
+    auto& nav = e->service<engine::Navigation>();
+    ASSERT_NE(nav.navMesh(), nullptr);
+    int built = 0;
+    for (const auto& entry : e->log().entries()) {
+        built += entry.text.find("Navigation mesh built from") != std::string::npos;
+        EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
+    }
+    EXPECT_EQ(built, 1);
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(nav.SamplePosition(Any("SpawnPoint_14")->transform()->position(), hit, 1.0f));
+
+    engine::GameObject* level = Any("Level_14");
+    ASSERT_NE(level, nullptr);
+    const size_t agents = level->GetComponentsInChildren<engine::NavMeshAgent>(true).size();
+    EXPECT_GE(agents, 6u);  // its robots and cars
+    e->StepFrames(30);
+    EXPECT_EQ(nav.agentCount(), agents);
+    dtCrowd* crowd = nav.crowd();
+    ASSERT_NE(crowd, nullptr);
+    EXPECT_GE(nav.crowdCapacity(), static_cast<int>(agents));
+    e->StepFrames(600);
+    EXPECT_EQ(nav.crowd(), crowd);  // never set up again during play
 }

@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
+
+#include "engine/nav/NavMeshBake.h"
 
 #include "NavTestKit.h"
 
@@ -119,17 +125,117 @@ TEST(MeshBuild, BackgroundLoadBakesInAPrepareStep) {
     EXPECT_FALSE(e.log().Contains("Navigation mesh built from"));  // no bake after activation
 }
 
-TEST(MeshBuild, AsyncBakeMatchesTheDirectOne) {
+// The tile data Detour holds, tile by tile: equal bytes, equal meshes.
+std::vector<std::vector<unsigned char>> TileBytes(const NavMesh& mesh) {
+    std::vector<std::vector<unsigned char>> out;
+    const dtNavMesh* m = mesh.detourMesh();
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (t && t->header) out.emplace_back(t->data, t->data + t->dataSize);
+    }
+    return out;
+}
+
+TEST(MeshBuild, AWorkerBakeMakesTheSameMeshTileForTileAndCountsItsTiles) {
+    // A 60 x 60 m yard with a wall, in 16 tiles of 4 m: several threads take part.
     NavMeshSources src;
-    src.AddBox({0, -0.5f, 0}, {40, 1, 40});
+    src.AddBox({0, -0.5f, 0}, {60, 1, 60});
     src.AddBox({0, 1.5f, 0}, {1, 3, 16});
-    auto job = NavMesh::BuildAsync(src, {});
-    NavMesh::BuildResult r = job.get();
-    ASSERT_NE(r.mesh, nullptr) << r.error;
-    EXPECT_EQ(r.mesh->polygonCount(), NavMesh::Build(src, {})->polygonCount());
-    auto failed = NavMesh::BuildAsync(NavMeshSources{}, {}).get();
-    EXPECT_EQ(failed.mesh, nullptr);
-    EXPECT_FALSE(failed.error.empty());
+    NavMeshBuildSettings s;
+    s.tileSize = 16;
+    NavMeshBuildProgress progress;
+    auto direct = NavMesh::Build(src, s, nullptr, &progress);
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(progress.tiles.load(), direct->tileCount());
+    EXPECT_EQ(progress.tilesDone.load(), direct->tileCount());
+    for (int run = 0; run < 3; ++run) {
+        NavMeshBake bake;
+        EXPECT_FALSE(bake.started());
+        bake.Start(src, s);
+        ASSERT_TRUE(bake.started());
+        const float early = bake.fraction();
+        EXPECT_GE(early, 0.0f);
+        EXPECT_LE(early, 1.0f);
+        NavMeshBake::Result r = bake.Take();
+        ASSERT_NE(r.mesh, nullptr) << r.error;
+        EXPECT_EQ(r.triangles, src.triangleCount());
+        EXPECT_GE(r.milliseconds, 0.0);
+        EXPECT_EQ(TileBytes(*r.mesh), TileBytes(*direct)) << "run " << run;
+    }
+
+    struct Failure {
+        const char* what;
+        NavMeshSources sources;
+        const char* error;
+    };
+    NavMeshSources flat;
+    flat.AddTriangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2, 0, 1, 5});
+    for (const Failure& f : {Failure{"nothing", {}, "no geometry"}, Failure{"bad index", flat, "out of range"}}) {
+        SCOPED_TRACE(f.what);
+        NavMeshBake bake;
+        bake.Start(f.sources, {});
+        NavMeshBake::Result r = bake.Take();
+        EXPECT_EQ(r.mesh, nullptr);
+        EXPECT_NE(r.error.find(f.error), std::string::npos) << r.error;
+    }
+    NavMeshBake never;
+    EXPECT_EQ(never.Take().mesh, nullptr);
+    EXPECT_EQ(never.fraction(), 0.0f);
+}
+
+// A scene that starts its bake in the first prepare step and takes it in the last, as GamePlay
+// does: the load lasts the same number of frames for a bake of any size, so when the scene
+// activates does not depend on the bake's timing.
+struct WorkerBakedScene : SceneBuilder {
+    float floor = 40.0f;
+    NavMeshBake bake;
+    std::shared_ptr<NavMesh> mesh;
+    int PrepareSteps() const override { return 4; }
+    void Prepare(Engine&, int step) override {
+        if (step == 0) {
+            NavMeshSources src;
+            src.AddBox({0, -0.5f, 0}, {floor, 1, floor});
+            src.AddBox({0, 1.5f, 0}, {1, 3, 16});
+            NavMeshBuildSettings s;
+            s.tileSize = 32;
+            bake.Start(std::move(src), s);
+        }
+        if (step == 3) mesh = bake.Take().mesh;
+    }
+    float PreparedFraction() const override { return bake.fraction(); }
+    void Build(Engine& e) override {
+        navtest::BuildLevel(e);
+        e.service<Navigation>().SetNavMesh(mesh);
+    }
+};
+
+TEST(MeshBuild, AWorkerBakedLoadTakesTheSameFramesWhateverTheBakeTakes) {
+    std::vector<int> framesPerLoad;
+    for (float floor : {40.0f, 160.0f}) {
+        SCOPED_TRACE(floor);
+        Engine e;
+        e.log().set_echo(false);
+        e.scenes().Register("GamePlay", [floor] {
+            auto s = std::make_unique<WorkerBakedScene>();
+            s->floor = floor;
+            return s;
+        });
+        auto op = e.scenes().LoadSceneAsync("GamePlay");
+        std::vector<float> seen;
+        int frames = 0;
+        while (!op->isDone && frames < 20) {
+            e.Step(1.0 / 60);
+            ++frames;
+            seen.push_back(op->progress);
+        }
+        ASSERT_TRUE(op->isDone);
+        framesPerLoad.push_back(frames);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));  // the bar never goes back
+        ASSERT_NE(e.service<Navigation>().navMesh(), nullptr);
+        NavMeshHit hit;
+        EXPECT_TRUE(e.service<Navigation>().SamplePosition({floor * 0.5f - 2, 0, 0}, hit, 0.5f));
+    }
+    EXPECT_EQ(framesPerLoad[0], framesPerLoad[1]);
 }
 
 TEST(MeshBuild, TilesJoinAtTheirEdgesAndBoundsKeepTheBakeToThePlayedArea) {

@@ -193,7 +193,7 @@ struct AgentWorld {
             g->transform()->set_rotation(s.rotation);
             g->AddComponent<BoxCollider>()->set_size(s.size);
         }
-        e.service<Navigation>().BuildFromScene(level.settings);
+        e.service<Navigation>().SetNavMesh(NavMesh::Build(level.sources, level.settings));  // as the level bakes it
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> ux(level.lo.x + 5, level.hi.x - 5), uz(level.lo.z + 5, level.hi.z - 5);
         Engine::BuildScope build(e);

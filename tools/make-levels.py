@@ -2010,12 +2010,27 @@ def ground_texture(size=128):
     return png(size, size, pixels)
 
 
+NAV_CELL = 0.25  # the engine's navigation cell, metres
+
+
+def navigation(layout):
+    """How the level's navigation mesh is baked: in tiles small enough that the bake's eight
+    threads have work (at least 64 tiles, none under 32 cells a side), its regions in layers
+    (quicker than watershed, polygons as good)."""
+    _, _, width, depth = layout["area"]
+    for tile in (128, 96, 64, 48, 32):
+        if math.ceil(width / (tile * NAV_CELL)) * math.ceil(depth / (tile * NAV_CELL)) >= 64:
+            break
+    return {"tileSize": tile, "partition": "layers"}
+
+
 def outputs():
     files = {}
     names = []
     for i, (story, layout) in enumerate(zip(STORY, LAYOUTS)):
         name = "%02d-%s" % (i + 1, layout["slug"])
         level = build_level(i, story, layout)
+        level["navigation"] = navigation(layout)
         files[os.path.join(LEVELS, name + ".json")] = (json.dumps(level, indent=1) + "\n").encode()
         files[os.path.join(PREVIEWS, name + ".png")] = preview(level)
         names.append(name + ".json")

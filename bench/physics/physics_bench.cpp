@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -224,6 +225,12 @@ BENCHMARK(BM_RaycastBullet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NavMeshBuildLargestLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Agents50Frame)->Unit(benchmark::kMicrosecond);
 
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // Keeps each benchmark's seconds per iteration for the figure lines.
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
@@ -262,15 +269,18 @@ int main(int argc, char** argv) {
     int index = 0;
     for (BakedLevel& level : BakedLevel::All()) {
         ++index;
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         int polys = 0, tiles = 0;
         for (int r = 0; r < kRuns; ++r) {
+            const double c0 = ProcessCpuMs();
             auto t0 = std::chrono::steady_clock::now();
             auto mesh = NavMesh::Build(level.sources, level.settings);
             auto t1 = std::chrono::steady_clock::now();
+            const double c1 = ProcessCpuMs();
             if (!mesh) break;
             polys = mesh->polygonCount(), tiles = mesh->tileCount();
             times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            cpu.push_back(c1 - c0);
         }
         glm::vec3 ext = level.hi - level.lo;
         std::printf("# level %d %s: %.0f x %.0f m, %zu triangles, %d tiles, %d polygons\n", index, level.name.c_str(),
@@ -283,6 +293,9 @@ int main(int argc, char** argv) {
         const double median = times[times.size() / 2], worst = times.back();
         std::printf("figure navmesh_build_level_%d_median %.2f ms\n", index, median);
         std::printf("figure navmesh_build_level_%d_worst %.2f ms\n", index, worst);
+        // The processor time of all its threads: what the bake costs whatever else the machine runs.
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("figure navmesh_build_level_%d_cpu_median %.2f ms\n", index, cpu[cpu.size() / 2]);
         slowestMedian = std::max(slowestMedian, median);
         worstOfAll = std::max(worstOfAll, worst);
     }

@@ -156,6 +156,54 @@ TEST_F(SceneRender, ObjectsOutsideTheViewOrLayersAreSkippedAndLikeObjectsShareAD
     (void)behind;
 }
 
+TEST_F(SceneRender, EveryObjectTakesThePointLightsThatReachItHoweverManyTheSceneHas) {
+    // Ten boxes sharing a material (one bucket) in a row, each with its own small light in front
+    // of it, no sun and no ambient light: lit, each shows; unlit, it stays black.
+    MakeCamera({0, 0, -14}, {0, 0, 0});
+    engine->service<engine::RenderWorld>().ambientLight = {0, 0, 0, 1};
+    auto shared = std::make_shared<engine::Material>("shared", "Standard");
+    shared->SetFloat("_Glossiness", 0);
+    constexpr int kBoxes = 10;
+    for (int i = 0; i < kBoxes; ++i) {
+        const float x = (float(i) - 4.5f) * 2.0f;
+        Shape(MeshShape::Box, {x, 0, 0}, glm::vec3(1), {1, 1, 1, 1})
+            ->GetComponent<engine::MeshRenderer>()
+            ->set_sharedMaterial(shared);
+        GameObject* g = engine->CreateGameObject("Lamp");
+        g->transform()->set_position({x, 0, -0.9f});
+        auto* lamp = g->AddComponent<engine::Light>();
+        lamp->type = engine::LightType::Point;
+        lamp->range = 1.5f;
+        lamp->intensity = 2;
+        lamp->color = {1, 0, 0, 1};
+    }
+    const Picture p = Frame();
+    const Camera* cam = engine->FindObjectOfType<Camera>();
+    for (int i = 0; i < kBoxes; ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec3 front((float(i) - 4.5f) * 2.0f, 0, -0.5f);
+        const glm::vec3 at = cam->WorldToScreenPoint(front);
+        EXPECT_GT(p.At(int(at.x), int(at.y)).r, 60);
+    }
+    // The lights reach no further than their range: between the boxes there is nothing lit.
+    EXPECT_EQ(p.At(kWidth / 2, kHeight / 2), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(SceneRender, ASkyWhoseColoursChangeShowsTheNewColoursAFewFramesLater) {
+    Camera* cam = MakeCamera({0, 0, 0}, {-80, 0, 0});  // looking up
+    cam->clearFlags = engine::CameraClearFlags::Skybox;
+    engine::SkyLook look;
+    look.clouds = 0;
+    auto sky = engine::MakeSkyMaterial(look);
+    engine->service<engine::RenderWorld>().skybox = sky;
+    const glm::ivec3 blue = Frame().At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(blue.b, blue.r + 40);
+    sky->SetColor("_SkyTint", {0.9f, 0.1f, 0.1f, 1});
+    for (int i = 0; i < 6; ++i) Frame();
+    const glm::ivec3 red = Frame().At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(red.r, red.b + 40);
+}
+
 // Four vertical bands, red, green, blue, white, left to right: which band shows tells where a
 // texture was sampled.
 std::string WriteBands(const enginetest::TempDir& dir, const std::string& name) {

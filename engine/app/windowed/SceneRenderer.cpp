@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -22,23 +23,32 @@ namespace engine::gfx {
 
 namespace {
 
-constexpr int kMaxPointLights = 4;
+// Point and spot lights a draw takes at most (the ones lighting its objects most).
+constexpr int kMaxLightsPerDraw = 8;
+// The procedural sky's cube, pixels along a face.
+constexpr int kSkyFace = 512;
 // A particle as the particle shader takes it: centre, size, colour, turn (radians).
 constexpr size_t kParticleFloats = 9;
 // Round shapes drawn at least this many pixels across get the finest (medium) detail.
 constexpr float kFineDetailPixels = 120.0f;
 constexpr float kMediumDetailPixels = 40.0f;
 
-// Distance fog as Fog::Visibility computes it, shared by the fragment shaders that take it.
+// Distance fog as Fog::Visibility computes it, shared by the fragment shaders that take it; the
+// variant's FOG is the mode (0 off, 1 linear, 2 exponential, 3 exponential squared).
 const char* kFogFunctions = R"(
-uniform int uFogMode;      // 0 off, 1 linear, 2 exponential, 3 exponential squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;   // start, end, density
 float FogVisibility(float d) {
-    if (uFogMode == 1) return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
-    if (uFogMode == 2) return exp(-uFogParams.z * d);
-    if (uFogMode == 3) { float x = uFogParams.z * d; return exp(-x * x); }
+#if FOG == 1
+    return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
+#elif FOG == 2
+    return exp(-uFogParams.z * d);
+#elif FOG == 3
+    float x = uFogParams.z * d;
+    return exp(-x * x);
+#else
     return 1.0;
+#endif
 }
 )";
 
@@ -68,6 +78,9 @@ void main() {
 }
 )";
 
+// Variants: LIT (the sun, the ambient light and point lights), TEXTURED, POINTS (up to
+// MAX_POINTS point or spot lights, uPointCount of them), ADDITIVE (what adds light fades to
+// nothing in fog; what covers takes the fog's colour), FOG.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -75,37 +88,30 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform int uLit;
 uniform float uGloss;
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uCameraPos;
 uniform int uPointCount;
-uniform vec4 uPointPos[4];    // xyz, range
-uniform vec4 uPointColor[4];  // rgb, cos of the spot's half angle (or -2 for a point light)
-uniform vec3 uPointDir[4];
+uniform vec4 uPointPos[MAX_POINTS];    // xyz, range
+uniform vec4 uPointColor[MAX_POINTS];  // rgb, cos of the spot's half angle (or -2 for a point light)
+uniform vec3 uPointDir[MAX_POINTS];
 layout(location = 0) out vec4 oColor;
-uniform int uAdditive;
-vec4 Fogged(vec4 c) {
-    float v = FogVisibility(length(vWorld - uCameraPos));
-    // What adds light fades to nothing in fog; what covers takes the fog's colour.
-    return uAdditive != 0 ? vec4(c.rgb * v, c.a) : vec4(mix(uFogColor, c.rgb, v), c.a);
-}
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
-    if (uLit == 0) {
-        oColor = Fogged(vec4(base.rgb + uEmission, base.a));
-        return;
-    }
+    vec4 base = uColor;
+#if TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
+#if LIT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDir;
     vec3 light = uAmbient + uLightColor * max(dot(n, toLight), 0.0);
     vec3 view = normalize(uCameraPos - vWorld);
     float shine = pow(max(dot(n, normalize(toLight + view)), 0.0), 8.0 + 56.0 * uGloss) * uGloss * 0.5;
-    vec3 specular = uLightColor * shine;
-    for (int i = 0; i < 4; ++i) {
+#if POINTS
+    for (int i = 0; i < MAX_POINTS; ++i) {
         if (i >= uPointCount) break;
         vec3 l = uPointPos[i].xyz - vWorld;
         float d = length(l);
@@ -115,7 +121,20 @@ void main() {
         if (uPointColor[i].w > -1.5) fall *= smoothstep(uPointColor[i].w, uPointColor[i].w + 0.05, dot(-l, uPointDir[i]));
         light += uPointColor[i].rgb * fall * max(dot(n, l), 0.0);
     }
-    oColor = Fogged(vec4(base.rgb * light + specular + uEmission, base.a));
+#endif
+    vec3 c = base.rgb * light + uLightColor * shine + uEmission;
+#else
+    vec3 c = base.rgb + uEmission;
+#endif
+#if FOG
+    float v = FogVisibility(length(vWorld - uCameraPos));
+#if ADDITIVE
+    c *= v;
+#else
+    c = mix(uFogColor, c, v);
+#endif
+#endif
+    oColor = vec4(c, base.a);
 }
 )";
 
@@ -128,24 +147,17 @@ void main() {
 }
 )";
 
-const char* kSkyFragment = R"(
+// The procedural sky's gradient and clouds in the sky's own (turned) frame, drawn into one face
+// of a cube map: the face's axes take the face's pixel to its direction.
+const char* kSkyBakeFragment = R"(
 in vec2 vNdc;
-uniform mat4 uInverseViewProj;
-uniform float uRotation;  // radians
-uniform int uHasTexture;
-uniform sampler2D uTexture;
-uniform vec4 uTint;
+uniform mat3 uFace;  // columns: the direction across, the direction up, the face's middle
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uSunSize;
 uniform float uClouds;
 uniform vec3 uCloudColor;
-uniform float uStars;
-uniform int uFogMode;
-uniform vec3 uFogColor;
+uniform float uSunLight;  // how bright the sun lights the clouds, 0..1
 layout(location = 0) out vec4 oColor;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 float Noise(vec2 p) {
@@ -154,40 +166,79 @@ float Noise(vec2 p) {
     return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
 void main() {
-    vec4 p = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(p.xyz / p.w);
-    float c = cos(uRotation), s = sin(uRotation);
-    vec3 r = vec3(c * d.x - s * d.z, d.y, s * d.x + c * d.z);
-    vec3 color;
-    if (uHasTexture != 0) {
-        float u = atan(r.x, r.z) / 6.2831853 + 0.5;
-        float v = acos(clamp(r.y, -1.0, 1.0)) / 3.1415927;
-        color = texture(uTexture, vec2(u, v)).rgb;
-    } else {
-        color = d.y >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(d.y, 0.5)) : mix(uHorizonColor * 0.8, uGroundColor, pow(-d.y, 0.4));
-        if (uStars > 0.0 && r.y > 0.0) {
-            // One possible star per small cell of directions, a round dot near the cell's middle.
-            vec3 cell = floor(r * 160.0);
-            float h = Hash(cell.xy + cell.z * 17.31);
-            vec3 f = fract(r * 160.0) - 0.5;
-            float star = step(1.0 - 0.05 * uStars, h) * smoothstep(0.35, 0.05, length(f));
-            color += vec3(star * (0.6 + 0.4 * fract(h * 91.7))) * smoothstep(0.0, 0.25, r.y);
-        }
-        if (uClouds > 0.0 && r.y > 0.0) {
-            vec2 q = r.xz / (r.y + 0.15) * 1.7;
-            float n = Noise(q) * 0.6 + Noise(q * 2.3 + 7.1) * 0.3 + Noise(q * 5.7 + 3.3) * 0.1;
-            float cover = smoothstep(1.0 - uClouds, 1.25 - uClouds, n) * smoothstep(0.0, 0.15, r.y);
-            vec3 lit = uCloudColor * (0.55 + 0.45 * clamp(length(uSunColor), 0.0, 1.0));
-            color = mix(color, lit, cover * 0.85);
-        }
-        float sun = max(dot(d, -uSunDir), 0.0);
-        if (uSunSize > 0.0) {
-            float radius = 0.012 * uSunSize;
-            float disc = smoothstep(cos(radius * 1.25), cos(radius), sun);
-            color += uSunColor * (disc * 3.0 + pow(sun, 300.0 / uSunSize) * 0.6);
-        }
-        color += uSunColor * pow(sun, 12.0) * 0.15;
+    vec3 r = normalize(uFace * vec3(vNdc, 1.0));
+    vec3 color = r.y >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(r.y, 0.5)) : mix(uHorizonColor * 0.8, uGroundColor, pow(-r.y, 0.4));
+    if (uClouds > 0.0 && r.y > 0.0) {
+        vec2 q = r.xz / (r.y + 0.15) * 1.7;
+        float n = Noise(q) * 0.6 + Noise(q * 2.3 + 7.1) * 0.3 + Noise(q * 5.7 + 3.3) * 0.1;
+        float cover = smoothstep(1.0 - uClouds, 1.25 - uClouds, n) * smoothstep(0.0, 0.15, r.y);
+        vec3 lit = uCloudColor * (0.55 + 0.45 * uSunLight);
+        color = mix(color, lit, cover * 0.85);
     }
+    oColor = vec4(color, 1.0);
+}
+)";
+
+// The live sky's directions, world and turned, from its corners: across the screen they change
+// linearly (unnormalised), so the pixels take them from the vertices.
+const char* kSkyLiveVertex = R"(
+uniform mat4 uInverseViewProj;
+uniform mat3 uTurn;  // world direction to the sky's own
+out vec3 vWorldDir;
+out vec3 vSkyDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 w = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vWorldDir = w.xyz / w.w;
+    vSkyDir = uTurn * vWorldDir;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+// Variants: TEXTURED (a panorama texture) or the baked cube of the procedural sky with, live, the
+// sun (it shines from the world's light, which does not turn with the sky) and with STARS the
+// stars (too fine for the cube).
+const char* kSkyFragment = R"(
+in vec3 vWorldDir;
+in vec3 vSkyDir;
+uniform sampler2D uTexture;
+uniform samplerCube uCube;
+uniform vec4 uTint;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+uniform vec3 uSunShape;  // cos of the disc's outer and inner radius, the glow's sharpness
+uniform float uStars;
+uniform int uFogMode;
+uniform vec3 uFogColor;
+layout(location = 0) out vec4 oColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+void main() {
+    vec3 d = normalize(vWorldDir);
+    vec3 r = normalize(vSkyDir);
+#if TEXTURED
+    float u = atan(r.x, r.z) / 6.2831853 + 0.5;
+    float v = acos(clamp(r.y, -1.0, 1.0)) / 3.1415927;
+    vec3 color = texture(uTexture, vec2(u, v)).rgb;
+#else
+    vec3 color = texture(uCube, r).rgb;
+#if STARS
+    if (r.y > 0.0) {
+        // One possible star per small cell of directions, a round dot near the cell's middle.
+        vec3 cell = floor(r * 160.0);
+        float h = Hash(cell.xy + cell.z * 17.31);
+        vec3 f = fract(r * 160.0) - 0.5;
+        float star = step(1.0 - 0.05 * uStars, h) * smoothstep(0.35, 0.05, length(f));
+        color += vec3(star * (0.6 + 0.4 * fract(h * 91.7))) * smoothstep(0.0, 0.25, r.y);
+    }
+#endif
+    float sun = max(dot(d, -uSunDir), 0.0);
+    float sun4 = sun * sun;
+    sun4 *= sun4;
+    float glow = sun4 * sun4 * sun4 * 0.15;  // sun to the 12th
+    if (uSunSize > 0.0) glow += smoothstep(uSunShape.x, uSunShape.y, sun) * 3.0 + exp2(uSunShape.z * log2(sun)) * 0.6;
+    color += uSunColor * glow;
+#endif
     color *= uTint.rgb;
     if (uFogMode != 0) {
         // Far off, the fog hides the horizon as it hides far objects.
@@ -221,27 +272,33 @@ void main() {
 }
 )";
 
+// Variants: ADDITIVE, FOG.
 const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
 in float vDistance;
-uniform int uAdditive;
 layout(location = 0) out vec4 oColor;
 void main() {
     float r = length(vCorner);
     // Glowing particles have a hot core; covering ones are soft, lumpy puffs (each turned its
     // own way, so a column of smoke does not repeat one shape).
-    float a;
-    if (uAdditive != 0) {
-        a = smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r));
-    } else {
-        float ang = atan(vCorner.y, vCorner.x);
-        float lump = 1.0 + 0.14 * sin(ang * 3.0) + 0.09 * sin(ang * 5.0 + 1.7);
-        a = smoothstep(1.0, 0.3, r * lump);
-    }
+#if ADDITIVE
+    float a = smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r));
+#else
+    float ang = atan(vCorner.y, vCorner.x);
+    float lump = 1.0 + 0.14 * sin(ang * 3.0) + 0.09 * sin(ang * 5.0 + 1.7);
+    float a = smoothstep(1.0, 0.3, r * lump);
+#endif
+    vec3 c = vColor.rgb;
+#if FOG
     float v = FogVisibility(vDistance);
-    if (uAdditive != 0) oColor = vec4(vColor.rgb * v, vColor.a * a);
-    else oColor = vec4(mix(uFogColor, vColor.rgb, v), vColor.a * a);
+#if ADDITIVE
+    c *= v;
+#else
+    c = mix(uFogColor, c, v);
+#endif
+#endif
+    oColor = vec4(c, vColor.a * a);
 }
 )";
 
@@ -266,54 +323,110 @@ std::array<glm::vec4, 6> FrustumPlanes(const glm::mat4& m) {
     return p;
 }
 
-bool OutsideFrustum(const std::array<glm::vec4, 6>& planes, const glm::mat4& model, glm::vec3 bmin, glm::vec3 bmax) {
+// An object's box in the world: its middle and half its size along the world's axes.
+struct WorldBox {
+    glm::vec3 centre, extent;
+};
+
+WorldBox BoundsInWorld(const glm::mat4& model, glm::vec3 bmin, glm::vec3 bmax) {
     const glm::vec3 centre = glm::vec3(model * glm::vec4((bmin + bmax) * 0.5f, 1.0f));
     const glm::vec3 half = (bmax - bmin) * 0.5f;
     const glm::mat3 a(glm::abs(glm::vec3(model[0])), glm::abs(glm::vec3(model[1])), glm::abs(glm::vec3(model[2])));
-    const glm::vec3 extent = a * half;
+    return {centre, a * half};
+}
+
+bool OutsideFrustum(const std::array<glm::vec4, 6>& planes, const WorldBox& box) {
     for (const glm::vec4& p : planes) {
         const glm::vec3 n(p);
-        if (glm::dot(n, centre) + p.w < -glm::dot(extent, glm::abs(n))) return true;
+        if (glm::dot(n, box.centre) + p.w < -glm::dot(box.extent, glm::abs(n))) return true;
     }
     return false;
 }
 
-// The scene's lights as the lit shader takes them.
-struct Lights {
+// How far `p` is from the box (0 inside it).
+float DistanceToBox(glm::vec3 p, glm::vec3 lo, glm::vec3 hi) {
+    return glm::length(glm::max(glm::max(lo - p, p - hi), glm::vec3(0.0f)));
+}
+
+}  // namespace
+
+// The scene's lights as the lit shader takes them: the sun and every point and spot light.
+struct SceneLights {
+    struct Point {
+        glm::vec4 position;  // xyz, range
+        glm::vec4 color;     // rgb, cos of the spot's half angle (or -2 for a point light)
+        glm::vec3 direction;
+        float power;
+    };
     glm::vec3 ambient{0.2f};
     glm::vec3 direction{0.0f, -1.0f, 0.0f};
     glm::vec3 color{0.0f};
-    int points = 0;
-    glm::vec4 pointPos[kMaxPointLights];
-    glm::vec4 pointColor[kMaxPointLights];
-    glm::vec3 pointDir[kMaxPointLights];
+    std::vector<Point> points;
 };
 
-Lights GatherLights(Engine& engine) {
-    Lights l;
+namespace {
+
+SceneLights GatherLights(Engine& engine) {
+    SceneLights l;
     l.ambient = glm::vec3(engine.service<RenderWorld>().ambientLight);
     float brightest = -1;
     for (Light* light : engine.FindObjectsOfType<Light>()) {
         if (!light->enabled() || light->intensity <= 0) continue;
         const glm::vec3 color = glm::vec3(light->color) * light->intensity;
+        const float power = color.r + color.g + color.b;
         if (light->type == LightType::Directional) {
-            const float power = color.r + color.g + color.b;
             if (power > brightest) {
                 brightest = power;
                 l.color = color;
                 l.direction = glm::normalize(light->transform()->forward());
             }
-        } else if (l.points < kMaxPointLights) {
-            l.pointPos[l.points] = glm::vec4(light->transform()->position(), std::max(light->range, 1e-3f));
+        } else if (light->range > 0) {
             const float cosHalf = light->type == LightType::Spot
                                       ? std::cos(glm::radians(std::clamp(light->spotAngle, 1.0f, 179.0f) * 0.5f))
                                       : -2.0f;
-            l.pointColor[l.points] = glm::vec4(color, cosHalf);
-            l.pointDir[l.points] = glm::normalize(light->transform()->forward());
-            ++l.points;
+            l.points.push_back({glm::vec4(light->transform()->position(), light->range), glm::vec4(color, cosHalf),
+                                glm::normalize(light->transform()->forward()), power});
         }
     }
     return l;
+}
+
+// The point lights one draw takes: of those whose reach meets the box of its objects, the ones
+// lighting it most (brightest and nearest), at most kMaxLightsPerDraw.
+struct DrawLights {
+    int count = 0;
+    int reaching = 0;  // how many reach the box, taken or not
+    glm::vec4 position[kMaxLightsPerDraw];
+    glm::vec4 color[kMaxLightsPerDraw];
+    glm::vec3 direction[kMaxLightsPerDraw];
+};
+
+DrawLights PickLights(const SceneLights& lights, glm::vec3 lo, glm::vec3 hi) {
+    DrawLights d;
+    if (lights.points.empty()) return d;
+    std::array<std::pair<float, size_t>, kMaxLightsPerDraw> best;
+    int n = 0;
+    for (size_t i = 0; i < lights.points.size(); ++i) {
+        const auto& p = lights.points[i];
+        const float reach = 1.0f - DistanceToBox(glm::vec3(p.position), lo, hi) / p.position.w;
+        if (reach <= 0.0f) continue;
+        const float score = p.power * reach * reach;
+        ++d.reaching;
+        if (n < kMaxLightsPerDraw) {
+            best[size_t(n++)] = {score, i};
+        } else {
+            auto weakest = std::min_element(best.begin(), best.end());
+            if (score > weakest->first) *weakest = {score, i};
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        const auto& p = lights.points[best[size_t(k)].second];
+        d.position[k] = p.position;
+        d.color[k] = p.color;
+        d.direction[k] = p.direction;
+    }
+    d.count = n;
+    return d;
 }
 
 }  // namespace
@@ -323,14 +436,17 @@ SceneRenderer::SceneRenderer(Engine& engine, TextureCache& textures) : engine_(e
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(bool gles, std::string* error) {
-    const std::string fog = kFogFunctions;
-    if (!lit_.Build(kLitVertex, (fog + kLitFragment).c_str(), gles, error)) return false;
-    if (!sky_.Build(kSkyVertex, kSkyFragment, gles, error)) return false;
-    if (!particles_.Build(kParticleVertex, (fog + kParticleFragment).c_str(), gles, error)) return false;
-    lit_.Use();
-    glUniform1i(lit_.Uniform("uTexture"), 0);
-    sky_.Use();
-    glUniform1i(sky_.Uniform("uTexture"), 0);
+    gles_ = gles;
+    lit_.Set(kLitVertex, kLitFragment, kFogFunctions, gles);
+    sky_.Set(kSkyLiveVertex, kSkyFragment, "", gles);
+    particles_.Set(kParticleVertex, kParticleFragment, kFogFunctions, gles);
+    if (!skyBake_.Build(kSkyVertex, kSkyBakeFragment, gles, error)) return false;
+    // The plainest variant of each, so a broken source shows at once rather than in play.
+    const char* plain[] = {"#define LIT 1\n#define TEXTURED 0\n#define POINTS 0\n#define ADDITIVE 0\n#define FOG 0\n"
+                           "#define MAX_POINTS 8\n"};
+    if (!lit_.Get(plain[0], error) || !sky_.Get("#define TEXTURED 0\n#define STARS 0\n", error) ||
+        !particles_.Get("#define ADDITIVE 0\n#define FOG 0\n", error))
+        return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
 
@@ -375,17 +491,20 @@ void SceneRenderer::Release() {
     lit_.Release();
     sky_.Release();
     particles_.Release();
-    for (auto& [key, m] : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    skyBake_.Release();
+    passOf_.clear();
+    current_ = nullptr;
+    for (auto& [key, m] : meshes_) FreeGpu(m);
     meshes_.clear();
     for (GLuint* b : {&instanceVbo_, &quadVbo_, &particleVbo_})
         if (*b) glDeleteBuffers(1, b);
     for (GLuint* a : {&skyVao_, &particleVao_})
         if (*a) glDeleteVertexArrays(1, a);
     instanceVbo_ = quadVbo_ = particleVbo_ = skyVao_ = particleVao_ = 0;
+    if (skyCube_) glDeleteTextures(1, &skyCube_);
+    if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
+    skyCube_ = skyFbo_ = 0;
+    skyKey_.clear();
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const Mesh& mesh) {
@@ -469,40 +588,85 @@ std::optional<std::string> SceneRenderer::TexturePath(const std::string& name) {
 }
 
 void SceneRenderer::SetFog(GlProgram& program, const Fog& fog) {
-    glUniform1i(program.Uniform("uFogMode"), static_cast<int>(fog.mode));
     glUniform3fv(program.Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
     glUniform3f(program.Uniform("uFogParams"), fog.start, fog.end, std::max(fog.density, 0.0f));
 }
 
-void SceneRenderer::SetMaterial(const Material& m, bool transparent) {
-    glUniform4f(lit_.Uniform("uColor"), m.color.r, m.color.g, m.color.b, transparent ? m.color.a : 1.0f);
+GlProgram* SceneRenderer::Variant(ProgramVariants& variants, const std::string& defines) {
+    std::string error;
+    GlProgram* p = variants.Get(defines, &error);
+    if (!p) {
+        if (std::find(warned_.begin(), warned_.end(), defines) == warned_.end()) {
+            warned_.push_back(defines);
+            engine_.log().Error("A shader could not be built (" + error + "); what needs it is not drawn");
+        }
+        return nullptr;
+    }
+    if (p != current_) {
+        p->Use();
+        current_ = p;
+    }
+    return p;
+}
+
+GlProgram* SceneRenderer::LitProgram(const Material& m, bool transparent, bool points) {
+    const Fog& fog = engine_.service<RenderWorld>().fog;
+    char defines[160];
+    std::snprintf(defines, sizeof defines,
+                  "#define LIT %d\n#define TEXTURED %d\n#define POINTS %d\n#define ADDITIVE %d\n#define FOG %d\n"
+                  "#define MAX_POINTS %d\n",
+                  IsUnlit(m) ? 0 : 1, TexturePath(m.mainTexture) ? 1 : 0, points ? 1 : 0,
+                  transparent && IsAdditive(m) ? 1 : 0, static_cast<int>(fog.mode), kMaxLightsPerDraw);
+    GlProgram* p = Variant(lit_, defines);
+    if (!p) return nullptr;
+    long& pass = passOf_[p];
+    if (pass != pass_.serial) {
+        pass = pass_.serial;
+        const SceneLights& lights = *pass_.lights;
+        glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(pass_.viewProj));
+        glUniform3fv(p->Uniform("uCameraPos"), 1, glm::value_ptr(pass_.eye));
+        glUniform3fv(p->Uniform("uAmbient"), 1, glm::value_ptr(lights.ambient));
+        glUniform3fv(p->Uniform("uLightDir"), 1, glm::value_ptr(lights.direction));
+        glUniform3fv(p->Uniform("uLightColor"), 1, glm::value_ptr(lights.color));
+        glUniform1i(p->Uniform("uTexture"), 0);
+        SetFog(*p, fog);
+    }
+    return p;
+}
+
+void SceneRenderer::SetMaterial(GlProgram& p, const Material& m, bool transparent) {
+    glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, transparent ? m.color.a : 1.0f);
     const glm::vec4 emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : glm::vec4(0.0f);
-    glUniform3f(lit_.Uniform("uEmission"), emission.r, emission.g, emission.b);
-    glUniform1i(lit_.Uniform("uLit"), IsUnlit(m) ? 0 : 1);
-    glUniform1i(lit_.Uniform("uAdditive"), transparent && IsAdditive(m) ? 1 : 0);
-    glUniform1f(lit_.Uniform("uGloss"),
+    glUniform3f(p.Uniform("uEmission"), emission.r, emission.g, emission.b);
+    glUniform1f(p.Uniform("uGloss"),
                 m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.3f);
-    glUniform4f(lit_.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+    glUniform4f(p.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);
-    auto path = TexturePath(m.mainTexture);
-    glBindTexture(GL_TEXTURE_2D, path ? textures_.Get(*path, true).id : textures_.white().id);
+    if (auto path = TexturePath(m.mainTexture)) glBindTexture(GL_TEXTURE_2D, textures_.Get(*path, true).id);
 }
 
 void SceneRenderer::Draw(glm::ivec2 screen) {
     ++frame_;
     stats_ = {};
+    current_ = nullptr;
+    UpdateParticles();
+    if (frame_ % 600 == 0) FreeUnusedMeshes();
+    const SceneLights lights = GatherLights(engine_);
+    const std::vector<Camera*> cameras = Camera::allCameras(engine_);
+    const auto& sky = engine_.service<RenderWorld>().skybox;
+    if (sky && std::any_of(cameras.begin(), cameras.end(),
+                           [](Camera* c) { return c->clearFlags == CameraClearFlags::Skybox; }))
+        BakeSky(*sky, lights);
     glViewport(0, 0, screen.x, screen.y);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UpdateParticles();
-    if (frame_ % 600 == 0) FreeUnusedMeshes();
-    for (Camera* camera : Camera::allCameras(engine_)) DrawCamera(*camera, screen);
+    for (Camera* camera : cameras) DrawCamera(*camera, screen, lights);
     glDisable(GL_SCISSOR_TEST);
 }
 
-void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
+void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLights& lights) {
     const glm::vec4 r = camera.pixelRect();
     const int x = int(std::lround(r.x)), y = int(std::lround(r.y));
     const int w = std::min(int(std::lround(r.z)), screen.x - x), h = std::min(int(std::lround(r.w)), screen.y - y);
@@ -515,7 +679,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
     const glm::mat4 view = camera.worldToCameraMatrix();
     const glm::mat4 proj = camera.projectionMatrix();
     const glm::mat4 viewProj = proj * view;
-    const Lights lights = GatherLights(engine_);
+    const glm::vec3 eye = camera.transform()->position();
+    pass_ = {++passSerial_, viewProj, eye, &lights};
 
     glDepthMask(GL_TRUE);
     switch (camera.clearFlags) {
@@ -532,16 +697,6 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         case CameraClearFlags::Nothing:
             break;
     }
-    if (camera.clearFlags == CameraClearFlags::Skybox && world.skybox) {
-        sky_.Use();
-        glm::mat4 rotationOnly = view;
-        rotationOnly[3] = glm::vec4(0, 0, 0, 1);
-        glUniformMatrix4fv(sky_.Uniform("uInverseViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(glm::inverse(proj * rotationOnly)));
-        glUniform3fv(sky_.Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
-        glUniform3fv(sky_.Uniform("uSunColor"), 1, glm::value_ptr(lights.color));
-        DrawSky(camera, *world.skybox);
-    }
 
     // Opaque buckets by (mesh, material, mirrored); transparent objects one by one.
     struct Bucket {
@@ -549,6 +704,10 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         const Material* material;
         bool mirrored;
         std::vector<Instance> instances;
+        std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // each object's
+        glm::vec3 lo{1e30f}, hi{-1e30f};  // the box round its objects
+        float nearest = 1e30f;            // distance from the camera to the nearest of them
+        size_t first = 0;                 // where its instances start in the instance buffer
     };
     struct Loose {
         const GpuMesh* mesh;
@@ -556,12 +715,12 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         bool mirrored;
         Instance instance;
         float distance;
+        glm::vec3 lo, hi;
     };
     std::map<std::tuple<const GpuMesh*, const Material*, bool>, Bucket> buckets;
     std::vector<Loose> transparent;
     const auto planes = FrustumPlanes(viewProj);
     static const Material kDefault("Default-Material");
-    const glm::vec3 eye = camera.transform()->position();
     const glm::vec3 forward = camera.transform()->forward();
     const float tanHalfFov = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1e-3f, 179.0f)) * 0.5f);
 
@@ -584,10 +743,12 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         const GpuMesh* mesh = MeshFor(*filter, pixels, &scale);
         if (!mesh || mesh->indexCount == 0) continue;
         const glm::mat4 model = glm::scale(world, scale);
-        if (OutsideFrustum(planes, model, mesh->boundsMin, mesh->boundsMax)) {
+        const WorldBox box = BoundsInWorld(model, mesh->boundsMin, mesh->boundsMax);
+        if (OutsideFrustum(planes, box)) {
             ++stats_.culled;
             continue;
         }
+        const glm::vec3 lo = box.centre - box.extent, hi = box.centre + box.extent;
         const auto shared = mr->sharedMaterial();
         const Material* material = shared ? shared.get() : &kDefault;
         Instance inst;
@@ -601,39 +762,38 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         }
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
         if (IsTransparent(*material)) {
-            transparent.push_back({mesh, material, mirrored, inst, glm::length(glm::vec3(model[3]) - eye)});
+            transparent.push_back({mesh, material, mirrored, inst, glm::length(glm::vec3(model[3]) - eye), lo, hi});
         } else {
             Bucket& b = buckets[{mesh, material, mirrored}];
             b.mesh = mesh;
             b.material = material;
             b.mirrored = mirrored;
             b.instances.push_back(inst);
+            b.boxes.push_back({lo, hi});
+            b.lo = glm::min(b.lo, lo);
+            b.hi = glm::max(b.hi, hi);
+            b.nearest = std::min(b.nearest, DistanceToBox(eye, lo, hi));
         }
     }
     std::sort(transparent.begin(), transparent.end(),
               [](const Loose& a, const Loose& b) { return a.distance > b.distance; });
 
     std::vector<Instance> all;
-    for (auto& [key, b] : buckets) all.insert(all.end(), b.instances.begin(), b.instances.end());
+    std::vector<Bucket*> opaque;
+    for (auto& [key, b] : buckets) {
+        b.first = all.size();
+        all.insert(all.end(), b.instances.begin(), b.instances.end());
+        opaque.push_back(&b);
+    }
+    // Nearest first: what they hide then fails the depth test before it is shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const Bucket* a, const Bucket* b) { return a->nearest < b->nearest; });
+    const size_t firstLoose = all.size();
     for (auto& t : transparent) all.push_back(t.instance);
     if (!all.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
     }
 
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(lit_.Uniform("uCameraPos"), 1, glm::value_ptr(eye));
-    glUniform3fv(lit_.Uniform("uAmbient"), 1, glm::value_ptr(lights.ambient));
-    glUniform3fv(lit_.Uniform("uLightDir"), 1, glm::value_ptr(lights.direction));
-    glUniform3fv(lit_.Uniform("uLightColor"), 1, glm::value_ptr(lights.color));
-    SetFog(lit_, world.fog);
-    glUniform1i(lit_.Uniform("uPointCount"), lights.points);
-    if (lights.points > 0) {
-        glUniform4fv(lit_.Uniform("uPointPos"), lights.points, glm::value_ptr(lights.pointPos[0]));
-        glUniform4fv(lit_.Uniform("uPointColor"), lights.points, glm::value_ptr(lights.pointColor[0]));
-        glUniform3fv(lit_.Uniform("uPointDir"), lights.points, glm::value_ptr(lights.pointDir[0]));
-    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -656,24 +816,54 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
         ++stats_.drawCalls;
         stats_.objects += int(count);
     };
+    // The program for a draw with its material and point lights.
+    auto setUp = [&](const Material& m, bool isTransparent, const DrawLights& points) {
+        GlProgram* p = LitProgram(m, isTransparent, points.count > 0);
+        if (!p) return false;
+        SetMaterial(*p, m, isTransparent);
+        if (points.count > 0) {
+            glUniform1i(p->Uniform("uPointCount"), points.count);
+            glUniform4fv(p->Uniform("uPointPos"), points.count, glm::value_ptr(points.position[0]));
+            glUniform4fv(p->Uniform("uPointColor"), points.count, glm::value_ptr(points.color[0]));
+            glUniform3fv(p->Uniform("uPointDir"), points.count, glm::value_ptr(points.direction[0]));
+        }
+        return true;
+    };
 
-    size_t offset = 0;
-    for (auto& [key, b] : buckets) {
-        SetMaterial(*b.material, false);
-        drawRun(b.mesh, b.mirrored, offset, b.instances.size());
-        offset += b.instances.size();
+    auto lightsFor = [&](const Material& m, glm::vec3 lo, glm::vec3 hi) {
+        return IsUnlit(m) ? DrawLights{} : PickLights(lights, lo, hi);
+    };
+    for (Bucket* b : opaque) {
+        const DrawLights points = lightsFor(*b->material, b->lo, b->hi);
+        if (points.reaching > kMaxLightsPerDraw && b->instances.size() > 1) {
+            // More lights reach these objects than one draw takes: each takes its own.
+            for (size_t i = 0; i < b->instances.size(); ++i)
+                if (setUp(*b->material, false, lightsFor(*b->material, b->boxes[i].first, b->boxes[i].second)))
+                    drawRun(b->mesh, b->mirrored, b->first + i, 1);
+        } else if (setUp(*b->material, false, points)) {
+            drawRun(b->mesh, b->mirrored, b->first, b->instances.size());
+        }
     }
+
+    // The sky where nothing was drawn.
+    if (camera.clearFlags == CameraClearFlags::Skybox && world.skybox) {
+        glm::mat4 rotationOnly = view;
+        rotationOnly[3] = glm::vec4(0, 0, 0, 1);
+        DrawSky(glm::inverse(proj * rotationOnly), *world.skybox, lights);
+        glEnable(GL_CULL_FACE);
+    }
+
     if (!transparent.empty()) {
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
+        size_t offset = firstLoose;
         for (auto& t : transparent) {
             if (IsAdditive(*t.material))
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            SetMaterial(*t.material, true);
-            drawRun(t.mesh, t.mirrored, offset++, 1);
+            if (setUp(*t.material, true, lightsFor(*t.material, t.lo, t.hi))) drawRun(t.mesh, t.mirrored, offset, 1);
+            ++offset;
         }
         glDepthMask(GL_TRUE);
     }
@@ -686,33 +876,148 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen) {
     glDisable(GL_BLEND);
 }
 
-void SceneRenderer::DrawSky(Camera&, const Material& sky) {
-    glUniform1f(sky_.Uniform("uRotation"), glm::radians(sky.GetFloat("_Rotation")));
-    const glm::vec4 tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : sky.color;
-    glUniform4fv(sky_.Uniform("uTint"), 1, glm::value_ptr(tint));
-    const glm::vec3 top =
-        sky.HasProperty("_SkyTint") ? glm::vec3(sky.GetColor("_SkyTint")) : glm::vec3(0.32f, 0.52f, 0.86f);
-    const glm::vec3 horizon =
-        sky.HasProperty("_HorizonColor") ? glm::vec3(sky.GetColor("_HorizonColor")) : glm::mix(top, glm::vec3(1.0f), 0.55f);
-    const glm::vec3 ground =
-        sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
-    const glm::vec3 clouds = sky.HasProperty("_CloudColor") ? glm::vec3(sky.GetColor("_CloudColor")) : glm::vec3(1.0f);
-    glUniform3fv(sky_.Uniform("uSkyColor"), 1, glm::value_ptr(top));
-    glUniform3fv(sky_.Uniform("uHorizonColor"), 1, glm::value_ptr(horizon));
-    glUniform3fv(sky_.Uniform("uGroundColor"), 1, glm::value_ptr(ground));
-    glUniform3fv(sky_.Uniform("uCloudColor"), 1, glm::value_ptr(clouds));
-    glUniform1f(sky_.Uniform("uSunSize"), sky.HasProperty("_SunSize") ? std::max(sky.GetFloat("_SunSize"), 0.0f) : 1.0f);
-    glUniform1f(sky_.Uniform("uClouds"), std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f));
-    glUniform1f(sky_.Uniform("uStars"), std::clamp(sky.GetFloat("_Stars"), 0.0f, 1.0f));
-    const Fog& fog = engine_.service<RenderWorld>().fog;
-    glUniform1i(sky_.Uniform("uFogMode"), static_cast<int>(fog.mode));
-    glUniform3fv(sky_.Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
+namespace {
+
+struct SkyColours {
+    glm::vec3 top, horizon, ground, clouds;
+};
+
+SkyColours ColoursOf(const Material& sky) {
+    SkyColours c;
+    c.top = sky.HasProperty("_SkyTint") ? glm::vec3(sky.GetColor("_SkyTint")) : glm::vec3(0.32f, 0.52f, 0.86f);
+    c.horizon = sky.HasProperty("_HorizonColor") ? glm::vec3(sky.GetColor("_HorizonColor"))
+                                                 : glm::mix(c.top, glm::vec3(1.0f), 0.55f);
+    c.ground = sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
+    c.clouds = sky.HasProperty("_CloudColor") ? glm::vec3(sky.GetColor("_CloudColor")) : glm::vec3(1.0f);
+    return c;
+}
+
+// Each cube face's axes: the direction across it, the direction up it (as its pixels lie in the
+// texture) and its middle.
+const glm::mat3 kCubeFaces[6] = {
+    {{0, 0, -1}, {0, -1, 0}, {1, 0, 0}},   // +x
+    {{0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},   // -x
+    {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},     // +y
+    {{1, 0, 0}, {0, 0, -1}, {0, -1, 0}},   // -y
+    {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}},    // +z
+    {{-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  // -z
+};
+
+}  // namespace
+
+bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     std::string textureName = sky.mainTexture;
     if (textureName.empty()) textureName = sky.GetTexture("_Tex");
-    auto path = TexturePath(textureName);
-    glUniform1i(sky_.Uniform("uHasTexture"), path ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, path ? textures_.Get(*path, true).id : textures_.white().id);
+    if (TexturePath(textureName)) return false;  // a panorama: nothing to bake
+    const SkyColours colours = ColoursOf(sky);
+    const float cover = std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f);
+    const float sunLight = std::clamp(glm::length(lights.color), 0.0f, 1.0f);
+    const std::vector<float> key = {colours.top.r,     colours.top.g,     colours.top.b,    colours.horizon.r,
+                                    colours.horizon.g, colours.horizon.b, colours.ground.r, colours.ground.g,
+                                    colours.ground.b,  colours.clouds.r,  colours.clouds.g, colours.clouds.b,
+                                    cover,             sunLight};
+    int faces = 0;  // how many to draw this frame
+    if (!skyCube_) {
+        glGenTextures(1, &skyCube_);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+        for (int f = 0; f < 6; ++f)
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f), 0, GL_RGBA8, kSkyFace, kSkyFace, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        for (GLenum a : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            glTexParameteri(GL_TEXTURE_CUBE_MAP, a, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        glGenFramebuffers(1, &skyFbo_);
+        skyKey_.clear();
+    }
+    if (skyKey_.empty()) {
+        faces = 6;  // nothing to show yet: the whole cube now
+    } else if (key != skyKey_) {
+        skyFacesLeft_ = 6;  // a new look: a face a frame, the old faces meanwhile
+    }
+    if (faces == 0 && skyFacesLeft_ > 0) {
+        faces = 1;
+        --skyFacesLeft_;
+    }
+    skyKey_ = key;
+    if (faces == 0) return true;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
+    glViewport(0, 0, kSkyFace, kSkyFace);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    skyBake_.Use();
+    current_ = &skyBake_;
+    glUniform3fv(skyBake_.Uniform("uSkyColor"), 1, glm::value_ptr(colours.top));
+    glUniform3fv(skyBake_.Uniform("uHorizonColor"), 1, glm::value_ptr(colours.horizon));
+    glUniform3fv(skyBake_.Uniform("uGroundColor"), 1, glm::value_ptr(colours.ground));
+    glUniform3fv(skyBake_.Uniform("uCloudColor"), 1, glm::value_ptr(colours.clouds));
+    glUniform1f(skyBake_.Uniform("uClouds"), cover);
+    glUniform1f(skyBake_.Uniform("uSunLight"), sunLight);
+    glBindVertexArray(skyVao_);
+    bool complete = true;
+    for (int k = 0; k < faces; ++k) {
+        const int f = faces == 6 ? k : skyNextFace_;
+        skyNextFace_ = (f + 1) % 6;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f),
+                               skyCube_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            complete = false;
+            break;
+        }
+        glUniformMatrix3fv(skyBake_.Uniform("uFace"), 1, GL_FALSE, glm::value_ptr(kCubeFaces[f]));
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (!complete && !skyBroken_) {
+        skyBroken_ = true;
+        engine_.log().Error("The sky cannot be drawn: this driver cannot render into a cube map");
+    }
+    return complete;
+}
+
+void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sky, const SceneLights& lights) {
+    std::string textureName = sky.mainTexture;
+    if (textureName.empty()) textureName = sky.GetTexture("_Tex");
+    const auto path = TexturePath(textureName);
+    if (!path && (!skyCube_ || skyBroken_)) return;
+    const bool stars = !path && sky.GetFloat("_Stars") > 0.0f;
+    GlProgram* p = Variant(sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " +
+                                     (stars ? "1" : "0") + "\n");
+    if (!p) return;
+    glUniformMatrix4fv(p->Uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverseViewProj));
+    glUniform3fv(p->Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
+    glUniform3fv(p->Uniform("uSunColor"), 1, glm::value_ptr(lights.color));
+    const float turn = glm::radians(sky.GetFloat("_Rotation"));
+    const float c = std::cos(turn), s = std::sin(turn);
+    const glm::mat3 turnMatrix(glm::vec3(c, 0, s), glm::vec3(0, 1, 0), glm::vec3(-s, 0, c));  // columns
+    glUniformMatrix3fv(p->Uniform("uTurn"), 1, GL_FALSE, glm::value_ptr(turnMatrix));
+    const glm::vec4 tint = sky.HasProperty("_Tint") ? sky.GetColor("_Tint") : sky.color;
+    glUniform4fv(p->Uniform("uTint"), 1, glm::value_ptr(tint));
+    const float sunSize = sky.HasProperty("_SunSize") ? std::max(sky.GetFloat("_SunSize"), 0.0f) : 1.0f;
+    glUniform1f(p->Uniform("uSunSize"), sunSize);
+    const float radius = 0.012f * sunSize;
+    glUniform3f(p->Uniform("uSunShape"), std::cos(radius * 1.25f), std::cos(radius), 300.0f / std::max(sunSize, 1e-3f));
+    glUniform1f(p->Uniform("uStars"), std::clamp(sky.GetFloat("_Stars"), 0.0f, 1.0f));
+    const Fog& fog = engine_.service<RenderWorld>().fog;
+    glUniform1i(p->Uniform("uFogMode"), static_cast<int>(fog.mode));
+    glUniform3fv(p->Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
+    glUniform1i(p->Uniform("uTexture"), 0);
+    glUniform1i(p->Uniform("uCube"), 1);
+    if (path) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(*path, true).id);
+    } else {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -815,21 +1120,23 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     stats_.particles += int(count);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
-    particles_.Use();
-    glUniformMatrix4fv(particles_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::quat q = camera.transform()->rotation();
     const glm::vec3 right = q * glm::vec3(1, 0, 0), up = q * glm::vec3(0, 1, 0);
-    glUniform3fv(particles_.Uniform("uRight"), 1, glm::value_ptr(right));
-    glUniform3fv(particles_.Uniform("uUp"), 1, glm::value_ptr(up));
-    glUniform3fv(particles_.Uniform("uCameraPos"), 1, glm::value_ptr(eye));
-    SetFog(particles_, engine_.service<RenderWorld>().fog);
+    const Fog& fog = engine_.service<RenderWorld>().fog;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBindVertexArray(particleVao_);
     auto drawRun = [&](size_t first, size_t n, bool additive) {
         if (n == 0) return;
-        glUniform1i(particles_.Uniform("uAdditive"), additive ? 1 : 0);
+        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") + "\n#define FOG " +
+                                               std::to_string(static_cast<int>(fog.mode)) + "\n");
+        if (!p) return;
+        glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(p->Uniform("uRight"), 1, glm::value_ptr(right));
+        glUniform3fv(p->Uniform("uUp"), 1, glm::value_ptr(up));
+        glUniform3fv(p->Uniform("uCameraPos"), 1, glm::value_ptr(eye));
+        SetFog(*p, fog);
         if (additive)
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else

@@ -9,9 +9,14 @@
 // Round shapes come in three levels of detail, chosen by how large they appear, so a crowd of
 // distant objects costs few triangles (which matters most on a software renderer).
 // Objects whose bounds lie outside the camera's frustum, or whose layer the camera does not see,
-// are skipped. Lighting: the brightest directional light with the scene's ambient light, and up
-// to four point or spot lights. The scene's fog (RenderWorld::fog) covers every mesh and particle
-// by its distance from the camera, and hazes the sky's horizon in its colour.
+// are skipped. Opaque draws go nearest first, so what they hide fails the depth test before it is
+// shaded, and the sky goes after them, only where nothing was drawn. Lighting: the brightest
+// directional light with the scene's ambient light, and of the point and spot lights the eight
+// that light each draw's objects the most. The scene's fog (RenderWorld::fog) covers every mesh
+// and particle by its distance from the camera, and hazes the sky's horizon in its colour.
+// The procedural sky's gradient and clouds are drawn into a cube map when its look changes, so a
+// frame only looks the sky up (the software renderer otherwise spends most of a frame on them).
+// Shaders come in variants (ProgramVariants) that leave out what a draw does not use.
 //
 // Particle systems are modelled by their counts and lifetimes; here each live particle gets a
 // place and a velocity (leaving the emitter along its forward within a cone), moves on the
@@ -29,6 +34,7 @@
 #include <vector>
 
 #include "engine/app/windowed/GlProgram.h"
+#include "engine/app/windowed/ProgramVariants.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 
@@ -44,6 +50,7 @@ class ParticleSystem;
 namespace engine::gfx {
 
 class TextureCache;
+struct SceneLights;
 
 struct SceneStats {
     int drawCalls = 0;
@@ -100,17 +107,40 @@ private:
     // object's matrix must add.
     const GpuMesh* MeshFor(MeshFilter& filter, float pixels, glm::vec3* scale);
     GpuMesh Upload(const Mesh& mesh);
-    void DrawCamera(Camera& camera, glm::ivec2 screen);
-    void DrawSky(Camera& camera, const Material& sky);
-    void SetMaterial(const Material& m, bool transparent);
+    void DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLights& lights);
+    void DrawSky(const glm::mat4& inverseViewProj, const Material& sky, const SceneLights& lights);
+    // Draws the procedural sky's cube anew when its look changed; false when there is none.
+    bool BakeSky(const Material& sky, const SceneLights& lights);
+    // The lit program for this material (unlit, textured, additive...) and point lights, set up
+    // for the camera being drawn; null when it cannot be built (reported once).
+    GlProgram* LitProgram(const Material& m, bool transparent, bool points);
+    void SetMaterial(GlProgram& program, const Material& m, bool transparent);
     static void SetFog(GlProgram& program, const Fog& fog);
+    GlProgram* Variant(ProgramVariants& variants, const std::string& defines);
     std::optional<std::string> TexturePath(const std::string& name);
     void UpdateParticles();
     void DrawParticles(Camera& camera, const glm::mat4& viewProj);
+    long passSerial_ = 0;
 
     Engine& engine_;
     TextureCache& textures_;
-    GlProgram lit_, sky_, particles_;
+    ProgramVariants lit_, sky_, particles_;
+    GlProgram skyBake_;
+    // The camera being drawn, for the lit programs' shared uniforms.
+    struct CameraPass {
+        long serial = 0;
+        glm::mat4 viewProj{1.0f};
+        glm::vec3 eye{0.0f};
+        const SceneLights* lights = nullptr;
+    } pass_;
+    std::map<const GlProgram*, long> passOf_;  // the pass each program was last set up for
+    const GlProgram* current_ = nullptr;
+    GLuint skyCube_ = 0, skyFbo_ = 0;
+    std::vector<float> skyKey_;  // the look the cube shows
+    int skyFacesLeft_ = 0;       // a changed look is redrawn a face a frame
+    int skyNextFace_ = 0;
+    bool skyBroken_ = false;
+    bool gles_ = false;
     GLuint instanceVbo_ = 0, skyVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
     std::map<MeshKey, GpuMesh> meshes_;
     // Loaded meshes by address; the weak pointer tells a freed mesh from a new one at its address.

@@ -1,0 +1,273 @@
+// The busiest level, measured three ways:
+// - its load, split into reading the level files, baking its navigation mesh and the frame that
+//   builds and starts the scene (each the median of a few loads in this process);
+// - headless play under the autopilot: game seconds per wall second on the virtual clock, from
+//   the first frame of play to the win (or the level's time limit);
+// - a real window (a private Xvfb with Mesa's software renderer) at 1280x720 with the autopilot
+//   playing, so enemies, shots and explosions are on the screen: the median and worst frame of
+//   play, from the game's own frame log (--frame-log), leaving out the first second after the
+//   scene takes over (those are the load's frames, measured by bench/window).
+// The busiest level is the one with the most foes (enemies and targets), ties going to the one
+// with the most placements. Machine load shows in every figure, so `uptime` belongs beside them.
+// IRONFOLD_BENCH_SHOTS=DIR keeps the window's last frame as DIR/level_N.png.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Runner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/nav/Navigation.h"
+#include "game/Game.h"
+#include "game/actors/LevelLayout.h"
+#include "game/session/GameManager.h"
+#include "game/session/LevelCatalogue.h"
+#include "game/session/Session.h"
+#include "tests/gfx/Xvfb.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLoads = 5;
+constexpr double kFrame = 1.0 / 60;
+constexpr double kWindowSeconds = 60;  // of real time in the window
+constexpr int kWindowRuns = 2;
+constexpr double kPlayAfterLoadMs = 1000;  // the load's own frames, left to bench/window
+
+std::string g_dataDir;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::unique_ptr<engine::Engine> MakeEngine(const engine::app::Options& o) {
+    auto e = std::make_unique<engine::Engine>();
+    e->log().set_echo(false);
+    e->resources().set_assetsDir(IRONFOLD_ASSETS_DIR);
+    e->application().set_persistentDataPath(g_dataDir);
+    game::session::ResetSession();
+    game::MakeGame().install(*e, o);
+    return e;
+}
+
+bool IsFoe(const std::string& prefab) {
+    return prefab == "EnemyRobot" || prefab == "EnemyCar" || prefab == "FlyingCar" || prefab == "Target";
+}
+
+struct Busiest {
+    int number = 0;  // 1-based
+    game::LevelCatalogue::Level level;
+    int foes = 0;
+};
+
+Busiest FindBusiest(engine::Engine& e) {
+    const game::LevelCatalogue catalogue = game::LevelCatalogue::Load(e);
+    Busiest best;
+    for (size_t i = 0; i < catalogue.levels.size(); ++i) {
+        const auto& level = catalogue.levels[i];
+        const int foes = int(std::count_if(level.placements.begin(), level.placements.end(),
+                                           [](const auto& p) { return IsFoe(p.prefab); }));
+        if (best.number == 0 || foes > best.foes ||
+            (foes == best.foes && level.placements.size() > best.level.placements.size()))
+            best = {int(i) + 1, level, foes};
+    }
+    return best;
+}
+
+// Reading the catalogue (every level file, as the scene's first load step does), baking the
+// level's mesh, and the frame that builds the scene once prepared.
+void LoadSplit(const Busiest& b) {
+    std::vector<double> parse, bake, build, whole;
+    for (int run = 0; run < kLoads; ++run) {
+        engine::app::Options o;
+        o.level = b.number;
+        auto e = MakeEngine(o);
+        auto t0 = Clock::now();
+        const game::LevelCatalogue catalogue = game::LevelCatalogue::Load(*e);
+        parse.push_back(Ms(t0, Clock::now()));
+
+        const auto& level = catalogue.levels.at(size_t(b.number - 1));
+        const auto settings = game::layout::NavSettings(level, e->service<engine::Navigation>().defaultSettings);
+        t0 = Clock::now();
+        const engine::NavMeshSources sources = game::layout::NavSources(level);
+        std::string error;
+        auto mesh = engine::NavMesh::Build(sources, settings, &error);
+        bake.push_back(Ms(t0, Clock::now()));
+        if (!mesh) std::fprintf(stderr, "levels_bench: the navigation mesh was not built: %s\n", error.c_str());
+
+        // The scene as the menus start it: prepared in the background, then built in one frame.
+        const auto start = Clock::now();
+        auto op = e->scenes().LoadSceneAsync("GamePlay");
+        double activation = 0;
+        for (int frame = 0; frame < 600 && e->scenes().activeSceneName() != "GamePlay"; ++frame) {
+            const auto f0 = Clock::now();
+            e->Step(kFrame);
+            if (e->scenes().activeSceneName() == "GamePlay") activation = Ms(f0, Clock::now());
+        }
+        whole.push_back(Ms(start, Clock::now()));
+        build.push_back(activation);
+        e.reset();
+        game::session::ResetSession();
+    }
+    std::printf("figure level_%d_load_parse %.2f ms\n", b.number, Median(parse));
+    std::printf("figure level_%d_load_navmesh_bake %.2f ms\n", b.number, Median(bake));
+    std::printf("figure level_%d_load_build_frame %.2f ms\n", b.number, Median(build));
+    std::printf("figure level_%d_load_request_to_play %.2f ms\n", b.number, Median(whole));
+}
+
+// The robot the autopilot's level tests play it with.
+int RobotFor(int level) { return 1 + (level - 1) % 3; }
+
+// The autopilot plays the level headless until it ends it (won or lost) or its time is up.
+void HeadlessPlay(const Busiest& b) {
+    engine::app::Options o;
+    o.headless = true;
+    o.autopilot = true;
+    o.level = b.number;
+    o.robot = RobotFor(b.number);
+    auto e = MakeEngine(o);
+    e->scenes().LoadScene("GamePlay");
+    for (int i = 0; i < 600 && e->scenes().activeSceneName() != "GamePlay"; ++i) e->Step(kFrame);
+    const double limit = b.level.isTimeBased ? b.level.minutes * 60.0 + b.level.seconds : 600.0;
+    const double from = e->time().realtimeSinceStartup();
+    const auto t0 = Clock::now();
+    long frames = 0;
+    while (!e->application().quitRequested() && e->time().realtimeSinceStartup() - from < limit + 5) {
+        e->Step(kFrame);
+        ++frames;
+    }
+    const double wall = Ms(t0, Clock::now()) / 1000;
+    const double game = e->time().realtimeSinceStartup() - from;
+    bool won = false;
+    for (const auto& entry : e->log().entries())
+        if (entry.text.find("autopilot: level " + std::to_string(b.number) + " won") != std::string::npos) won = true;
+    if (!won) std::fprintf(stderr, "levels_bench: the autopilot did not win level %d headless\n", b.number);
+    std::printf("figure level_%d_headless_play %.1f s\n", b.number, game);
+    std::printf("figure level_%d_headless_frame %.1f us\n", b.number, wall / double(std::max(frames, 1L)) * 1e6);
+    std::printf("figure level_%d_headless_realtime %.0f x\n", b.number, game / std::max(wall, 1e-9));
+    e.reset();
+    game::session::ResetSession();
+}
+
+struct Frame {
+    double ms;
+    std::string scene;
+};
+
+std::vector<Frame> ReadFrameLog(const std::string& path) {
+    std::vector<Frame> frames;
+    std::ifstream in(path);
+    long number;
+    Frame f;
+    while (in >> number >> f.ms >> f.scene) frames.push_back(f);
+    return frames;
+}
+
+// The frames of play: the level's, from a second after it took over.
+std::vector<double> PlayFrames(const std::vector<Frame>& frames) {
+    std::vector<double> play;
+    double sinceLoad = -1;
+    for (const Frame& f : frames) {
+        if (f.scene != "GamePlay") {
+            sinceLoad = -1;
+            continue;
+        }
+        sinceLoad = sinceLoad < 0 ? 0 : sinceLoad + f.ms;
+        if (sinceLoad >= kPlayAfterLoadMs) play.push_back(f.ms);
+    }
+    return play;
+}
+
+void WindowedPlay(const Busiest& b) {
+#ifndef IRONFOLD_EXE
+    (void)b;
+    std::fprintf(stderr, "levels_bench: built without the windowed runtime; no window figures\n");
+#else
+    std::string why;
+    auto x = gfxtest::Xvfb::Start(&why);
+    if (!x) {
+        std::fprintf(stderr, "levels_bench: %s; no window figures\n", why.c_str());
+        return;
+    }
+    const std::map<std::string, std::optional<std::string>> env = {{"DISPLAY", x->display()},
+                                                                    {"SDL_AUDIODRIVER", std::string("dummy")},
+                                                                    {"SDL_VIDEODRIVER", std::nullopt},
+                                                                    {"WAYLAND_DISPLAY", std::nullopt}};
+    std::vector<double> play;
+    for (int run = 0; run < kWindowRuns; ++run) {
+        const std::string log = g_dataDir + "/frames.txt";
+        fs::remove_all(g_dataDir + "/window-data");
+        std::vector<std::string> argv = {IRONFOLD_EXE,  "--autopilot", "--scene",   "GamePlay",
+                                         "--level",     std::to_string(b.number),  "--robot", std::to_string(RobotFor(b.number)),
+                                         "--window",    "1280x720",
+                                         "--seconds",   std::to_string(kWindowSeconds),
+                                         "--data-dir",  g_dataDir + "/window-data", "--frame-log", log};
+        if (const char* shots = std::getenv("IRONFOLD_BENCH_SHOTS"); shots && run == 0) {
+            argv.push_back("--screenshot");
+            argv.push_back((fs::path(shots) / ("level_" + std::to_string(b.number) + ".png")).string());
+        }
+        const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, kWindowSeconds + 120);
+        if (r.status != 0) {
+            std::fprintf(stderr, "levels_bench: the window run failed (%d): %s\n", r.status, r.output.c_str());
+            return;
+        }
+        const auto frames = PlayFrames(ReadFrameLog(log));
+        play.insert(play.end(), frames.begin(), frames.end());
+    }
+    if (play.empty()) {
+        std::fprintf(stderr, "levels_bench: no frames of play in the window\n");
+        return;
+    }
+    std::sort(play.begin(), play.end());
+    const long over = std::count_if(play.begin(), play.end(), [](double ms) { return ms > 100; });
+    std::printf("figure level_%d_window_1280x720_frames %zu frames\n", b.number, play.size());
+    std::printf("figure level_%d_window_1280x720_frame_median %.1f ms\n", b.number, play[play.size() / 2]);
+    std::printf("figure level_%d_window_1280x720_frame_p95 %.1f ms\n", b.number, play[play.size() * 95 / 100]);
+    std::printf("figure level_%d_window_1280x720_frame_worst %.1f ms\n", b.number, play.back());
+    std::printf("figure level_%d_window_1280x720_frames_over_100ms %ld frames\n", b.number, over);
+#endif
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    g_dataDir = (fs::path(argv[0]).parent_path() / "levels_bench_data").string();
+    fs::remove_all(g_dataDir);
+    fs::create_directories(g_dataDir);
+    Busiest busiest;
+    {
+        auto e = MakeEngine({});
+        busiest = FindBusiest(*e);
+        e.reset();
+        game::session::ResetSession();
+    }
+    if (busiest.number == 0) {
+        std::fprintf(stderr, "levels_bench: no levels\n");
+        return 1;
+    }
+    std::printf("# busiest level: %d (%s), %d foes, %zu placements\n", busiest.number, busiest.level.name.c_str(),
+                busiest.foes, busiest.level.placements.size());
+    std::printf("figure busiest_level %d level\n", busiest.number);
+    std::fflush(stdout);
+    LoadSplit(busiest);
+    std::fflush(stdout);
+    HeadlessPlay(busiest);
+    std::fflush(stdout);
+    WindowedPlay(busiest);
+    fs::remove_all(g_dataDir);
+    return 0;
+}

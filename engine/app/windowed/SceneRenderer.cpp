@@ -50,6 +50,16 @@ float FogVisibility(float d) {
     return 1.0;
 #endif
 }
+// What adds light (ADDITIVE) fades to nothing in fog; what covers takes the fog's colour.
+vec3 Fogged(vec3 c, float d) {
+#if FOG && ADDITIVE
+    return c * FogVisibility(d);
+#elif FOG
+    return mix(uFogColor, c, FogVisibility(d));
+#else
+    return c;
+#endif
+}
 )";
 
 const char* kLitVertex = R"(
@@ -79,8 +89,7 @@ void main() {
 )";
 
 // Variants: LIT (the sun, the ambient light and point lights), TEXTURED, POINTS (up to
-// MAX_POINTS point or spot lights, uPointCount of them), ADDITIVE (what adds light fades to
-// nothing in fog; what covers takes the fog's colour), FOG.
+// MAX_POINTS point or spot lights, uPointCount of them), ADDITIVE, FOG.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -126,15 +135,7 @@ void main() {
 #else
     vec3 c = base.rgb + uEmission;
 #endif
-#if FOG
-    float v = FogVisibility(length(vWorld - uCameraPos));
-#if ADDITIVE
-    c *= v;
-#else
-    c = mix(uFogColor, c, v);
-#endif
-#endif
-    oColor = vec4(c, base.a);
+    oColor = vec4(Fogged(c, length(vWorld - uCameraPos)), base.a);
 }
 )";
 
@@ -289,16 +290,7 @@ void main() {
     float lump = 1.0 + 0.14 * sin(ang * 3.0) + 0.09 * sin(ang * 5.0 + 1.7);
     float a = smoothstep(1.0, 0.3, r * lump);
 #endif
-    vec3 c = vColor.rgb;
-#if FOG
-    float v = FogVisibility(vDistance);
-#if ADDITIVE
-    c *= v;
-#else
-    c = mix(uFogColor, c, v);
-#endif
-#endif
-    oColor = vec4(c, vColor.a * a);
+    oColor = vec4(Fogged(vColor.rgb, vDistance), vColor.a * a);
 }
 )";
 

@@ -3,6 +3,9 @@
 // by material, beside the same scene with a material per model (one draw call each) for scale.
 // Each frame is the engine's whole frame plus glFinish, so the GPU's (here: the CPU's) drawing
 // is inside the time. Median and worst over 300 frames after a warm-up.
+// Last, the busiest level (14, see bench/levels) under the autopilot on the fixed 1/60 s step, so
+// every run draws the same frames: the wall time and the CPU time (every thread of the process,
+// the software renderer's included) of a frame of play, which machine load disturbs less.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -10,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -40,6 +44,7 @@ constexpr int kWarmUp = 30;
 
 struct Result {
     double median = 0, worst = 0;
+    double cpuMedian = -1;  // CPU milliseconds of the whole process a frame
     int drawCalls = 0;
 };
 std::map<std::string, Result> g_results;
@@ -68,26 +73,36 @@ std::unique_ptr<engine::Engine> MakeEngine() {
     return e;
 }
 
-void Measure(benchmark::State& state, const std::string& name, engine::Engine& e) {
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+void Measure(benchmark::State& state, const std::string& name, engine::Engine& e, int warmUp = kWarmUp) {
     std::string error;
     auto& renderer = e.service<engine::gfx::GlRenderer>();
     if (!renderer.Start(g_window->gles(), &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < kWarmUp; ++i) {
+    for (int i = 0; i < warmUp; ++i) {
         e.Step(1.0 / 60);
         glFinish();
     }
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = CpuMs();
         e.Step(1.0 / 60);
         glFinish();
         g_window->Swap();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        cpu.push_back(CpuMs() - c0);
     }
     Result r;
+    std::sort(cpu.begin(), cpu.end());
+    r.cpuMedian = cpu[cpu.size() / 2];
     std::sort(ms.begin(), ms.end());
     r.median = ms[ms.size() / 2];
     r.worst = ms.back();
@@ -205,6 +220,21 @@ void EffectsFrame(benchmark::State& state) {
 }
 BENCHMARK(EffectsFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
+// The busiest level in play: the autopilot skips the briefing and heads into the fight; the
+// frames measured are those after its first five seconds.
+void BusiestLevelFrame(benchmark::State& state) {
+    if (!OpenWindow()) return state.SkipWithError("no GL context");
+    auto e = MakeEngine();
+    engine::app::Options options;
+    options.autopilot = true;
+    options.level = 14;
+    options.robot = 2;
+    game::MakeGame().install(*e, options);
+    e->scenes().LoadScene("GamePlay");
+    Measure(state, "level_14", *e, 300);
+}
+BENCHMARK(BusiestLevelFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +248,7 @@ int main(int argc, char** argv) {
         std::printf("figure %s_frame_median %.2f ms\n", name.c_str(), r.median);
         std::printf("figure %s_frame_worst %.2f ms\n", name.c_str(), r.worst);
         std::printf("figure %s_draw_calls %d calls\n", name.c_str(), r.drawCalls);
+        std::printf("figure %s_frame_cpu_median %.2f ms\n", name.c_str(), r.cpuMedian);
     }
     if (g_results.count("models_500") && g_results.count("models_500_unbatched"))
         std::printf("figure models_500_batching_ratio %.3f x\n",

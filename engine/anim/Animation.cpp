@@ -1,7 +1,9 @@
 #include "engine/anim/Animation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 
@@ -214,7 +216,20 @@ Animation::Bound& Animation::BindState(size_t i) {
     b.count = clip->curves.size();
     b.entry.resize(b.count);
     b.cursor.assign(b.count, 0u);
-    for (size_t ci = 0; ci < b.count; ++ci) b.entry[ci] = binder_.EntryFor(b.curves[ci].path, b.curves[ci].property);
+    b.still.assign(b.count, 0);
+    b.value.assign(b.count, 0.0f);
+    for (size_t ci = 0; ci < b.count; ++ci) {
+        b.entry[ci] = binder_.EntryFor(b.curves[ci].path, b.curves[ci].property);
+        // Keys that all hold one finite value evaluate to exactly that value at any time (but
+        // -0, which comes out of the blend between two keys as +0).
+        const auto& keys = b.curves[ci].curve.keys();
+        const float first = keys.empty() ? 0.0f : keys.front().value;
+        bool still = !keys.empty() && std::isfinite(first) && !(first == 0.0f && std::signbit(first));
+        for (const Keyframe& k : keys)
+            still = still && std::bit_cast<std::uint32_t>(k.value) == std::bit_cast<std::uint32_t>(first);
+        b.still[ci] = still;
+        b.value[ci] = still ? keys.front().value : 0.0f;
+    }
     return b;
 }
 
@@ -233,7 +248,7 @@ void Animation::Sample() {
         const float w = s.weight;
         // Clips blend property by property: the weighted sum over the clips naming it.
         for (size_t ci = 0; ci < b.count; ++ci) {
-            float v = b.curves[ci].curve.Evaluate(ct, b.cursor[ci]);
+            const float v = b.still[ci] ? b.value[ci] : b.curves[ci].curve.Evaluate(ct, b.cursor[ci]);
             int& slot = slotOf_[b.entry[ci]];
             if (slot < 0) {
                 slot = static_cast<int>(values.size());

@@ -69,6 +69,8 @@ private:
         size_t count = 0;
         std::vector<size_t> entry;
         std::vector<unsigned> cursor;
+        std::vector<unsigned char> still;  // a curve of one value throughout: nothing to search
+        std::vector<float> value;          // that value
     };
     Bound& BindState(size_t state);
 

@@ -1,11 +1,18 @@
 #include "engine/anim/PropertyBinder.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "engine/anim/AnimatedProperties.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
+
+namespace {
+// Exactly the same float, zero's sign included (a write of one would change nothing).
+bool Same(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+}  // namespace
 
 PropertyBinder::Entry& PropertyBinder::Find(const std::string& path, const std::string& property) {
     for (auto& e : entries_)
@@ -102,6 +109,7 @@ void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
     Transform* t = g->transform();
     auto setPos = [&](int i) {
         glm::vec3 p = t->localPosition();
+        if (Same(p[i], v)) return;
         p[i] = v;
         t->set_localPosition(p);
     };
@@ -112,19 +120,21 @@ void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
     };
     auto setScale = [&](int i) {
         glm::vec3 s = t->localScale();
+        if (Same(s[i], v)) return;
         s[i] = v;
         t->set_localScale(s);
     };
     auto stage = [&](int i) {
         // The four parts of a rotation arrive one after another: look from the newest.
         auto it = std::find_if(staged_.rbegin(), staged_.rend(),
-                               [&](const StagedRotation& s) { return s.raw == g; });
+                               [&](const StagedRotation& s) { return s.target == g; });
         if (it == staged_.rend()) {
-            staged_.push_back({g, Ref<GameObject>(g), {0, 0, 0, 1}, {false, false, false, false}});
+            staged_.push_back({g, {0, 0, 0, 1}, {false, false, false, false}, {0, 0, 0, 0}});
             it = staged_.rbegin();
         }
         it->q[i] = v;
         it->set[i] = true;
+        it->part[i] = entry;
     };
     switch (e.builtin) {
         case Builtin::QuatX: return stage(0);
@@ -157,15 +167,33 @@ void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
 
 void PropertyBinder::Commit() {
     for (auto& s : staged_) {
-        GameObject* g = s.target.get();
-        if (!g || g->destroyed()) continue;
+        GameObject* g = s.target;
+        if (g->destroyed()) continue;
         Transform* t = g->transform();
         const glm::quat cur = t->localRotation();
+        const bool whole = s.set[0] && s.set[1] && s.set[2] && s.set[3];
+        if (whole) {
+            // The same four parts as last time, and the rotation they made still in place: the
+            // write would change nothing.
+            const Entry& x = entries_[s.part[0]];
+            bool same = x.hasWritten && Same(cur.x, x.written.x) && Same(cur.y, x.written.y) &&
+                        Same(cur.z, x.written.z) && Same(cur.w, x.written.w);
+            for (int i = 0; same && i < 4; ++i) same = entries_[s.part[i]].hasLast && Same(entries_[s.part[i]].last, s.q[i]);
+            if (same) continue;
+        }
         // glm keeps w first in memory order of its constructor, so name the parts.
         glm::quat q(s.set[3] ? s.q[3] : cur.w, s.set[0] ? s.q[0] : cur.x, s.set[1] ? s.q[1] : cur.y,
                     s.set[2] ? s.q[2] : cur.z);
         const float len = glm::length(q);
         if (len > 1e-6f) t->set_localRotation(q / len);
+        if (!whole) continue;
+        for (int i = 0; i < 4; ++i) {
+            entries_[s.part[i]].last = s.q[i];
+            entries_[s.part[i]].hasLast = true;
+        }
+        Entry& x = entries_[s.part[0]];
+        x.hasWritten = len > 1e-6f;
+        x.written = t->localRotation();
     }
     staged_.clear();
 }

@@ -7,10 +7,16 @@
 // Rotations may come as quaternion components ("localRotation.x|y|z|w", as model files store
 // them): those are gathered per target and written, normalised, by Commit() once every value of
 // the pose has been applied, so a blend of two clips turns smoothly instead of axis by axis.
+//
+// A value that would leave its target exactly as it is (a position part it already has, a
+// rotation made from the same four parts as last time that nobody has changed since) is not
+// written, so a pose that holds still marks no transform as moved.
 #include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Object.h"
 
@@ -46,15 +52,21 @@ private:
         Ref<Component> component;
         Builtin builtin = Builtin::None;
         bool warned = false;
+        // Rotation parts: the part staged last, and (on the x part) the rotation it made.
+        bool hasLast = false, hasWritten = false;
+        float last = 0.0f;
+        glm::quat written{1.0f, 0.0f, 0.0f, 0.0f};
     };
     Entry& Find(const std::string& path, const std::string& property);
     bool Resolve(GameObject& root, Entry& e);
 
+    // Objects are freed only between frames, so a target found while a pose is applied stays
+    // valid until its Commit.
     struct StagedRotation {
-        GameObject* raw;  // for finding it; `target` for writing it safely
-        Ref<GameObject> target;
+        GameObject* target;
         float q[4];
         bool set[4];
+        size_t part[4];  // the entry of each part
     };
 
     std::vector<Entry> entries_;

@@ -106,3 +106,34 @@ TEST_F(ClipSampling, ClipsListingTheirCurvesInAnotherOrderBlendPropertyByPropert
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClipSampling, APoseThatHoldsStillMarksNothingMovedYetPutsBackWhatOthersMoved) {
+    // A held rotation on the arm (as model files store it, four parts) and a held height.
+    const glm::quat held = glm::normalize(glm::quat(0.9f, 0.1f, 0.3f, 0.2f));
+    auto aim = Clip("Aim", 1.0f);
+    aim->SetCurve("Arm", "localRotation.x", AnimationCurve::Constant(held.x));
+    aim->SetCurve("Arm", "localRotation.y", AnimationCurve::Constant(held.y));
+    aim->SetCurve("Arm", "localRotation.z", AnimationCurve::Constant(held.z));
+    aim->SetCurve("Arm", "localRotation.w", AnimationCurve::Constant(held.w));
+    aim->SetCurve("Arm", "localPosition.y", AnimationCurve::Constant(1.5f));
+    anim->AddClip(aim);
+    anim->Play("Aim");
+    e->Step(0.1);
+    const glm::quat first = arm->transform()->localRotation();
+    EXPECT_NEAR(glm::dot(first, held), 1.0f, 1e-6f);
+    const unsigned long version = arm->transform()->worldVersion();
+    e->StepFrames(3, 0.1);
+    EXPECT_EQ(arm->transform()->worldVersion(), version);  // nothing to draw again
+    EXPECT_EQ(arm->transform()->localRotation(), first);
+
+    // Moved by something else between frames, it is put back exactly.
+    arm->transform()->set_localRotation(glm::quat(1, 0, 0, 0));
+    arm->transform()->set_localPosition({0.0f, 9.0f, 0.0f});
+    e->Step(0.1);
+    EXPECT_EQ(arm->transform()->localRotation(), first);
+    EXPECT_EQ(arm->transform()->localPosition().y, 1.5f);
+}
+
+}  // namespace

@@ -50,6 +50,7 @@ std::vector<const Service*> Engine::serviceOrder() const {
 GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* g = owned.get();
+    g->serial_ = nextSerial_++;
     objects_.push_back(std::move(owned));
     if (parent) {
         g->transform()->parent_ = parent->transform();
@@ -210,7 +211,10 @@ void Engine::FreeObject(GameObject* root) {
         auto& sib = p->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), root->transform()), sib.end());
     }
-    for (GameObject* g : all) g->transform()->parent_ = nullptr, g->transform()->children_.clear();
+    for (GameObject* g : all) {
+        g->transform()->parent_ = nullptr, g->transform()->children_.clear();
+        Unlist(*g, g->tag.str());
+    }
     std::vector<const GameObject*> doomed(all.begin(), all.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [&](const std::unique_ptr<GameObject>& o) {
@@ -268,22 +272,60 @@ GameObject* Engine::Find(std::string_view name) const {
     return found;
 }
 
+void Engine::ForEachWithTag(std::string_view tag, bool includeInactive,
+                            const std::function<bool(GameObject&)>& fn) const {
+    if (tag == Tag::kUntagged) {
+        ForEachObject(includeInactive, [&](GameObject& g) { return g.tag != tag || fn(g); });
+        return;
+    }
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return;
+    // A hook called from fn may retag or create objects: walk by index.
+    const std::vector<GameObject*>& list = it->second;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < list.size(); ++i) {
+            GameObject* g = list[i];
+            if (g->persistent_ != (pass == 0) || g->destroyed_) continue;
+            if (!includeInactive && !g->activeInHierarchy_) continue;
+            if (!fn(*g)) return;
+        }
+}
+
 GameObject* Engine::FindWithTag(std::string_view tag) const {
     GameObject* found = nullptr;
-    ForEachObject(false, [&](GameObject& g) {
-        if (g.tag == tag) found = &g;
-        return found == nullptr;
+    ForEachWithTag(tag, false, [&](GameObject& g) {
+        found = &g;
+        return false;
     });
     return found;
 }
 
 std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    ForEachObject(false, [&](GameObject& g) {
-        if (g.tag == tag) out.push_back(&g);
+    ForEachWithTag(tag, false, [&](GameObject& g) {
+        out.push_back(&g);
         return true;
     });
     return out;
+}
+
+void Engine::Retag(GameObject& g, std::string_view old) {
+    Unlist(g, old);
+    if (g.tag == Tag::kUntagged) return;
+    auto it = tagged_.find(g.tag.str());
+    if (it == tagged_.end()) it = tagged_.emplace(g.tag.str(), std::vector<GameObject*>()).first;
+    auto& list = it->second;
+    list.insert(std::upper_bound(list.begin(), list.end(), g.serial_,
+                                 [](std::uint64_t s, const GameObject* o) { return s < o->serial_; }),
+                &g);
+}
+
+void Engine::Unlist(GameObject& g, std::string_view tag) {
+    if (tag == Tag::kUntagged) return;
+    if (auto it = tagged_.find(tag); it != tagged_.end()) {
+        std::erase(it->second, &g);
+        if (it->second.empty()) tagged_.erase(it);
+    }
 }
 
 // ---------------------------------------------------------------- messages

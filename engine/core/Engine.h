@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -116,6 +117,8 @@ public:
     }
     // Every object, persistent ones first, in load order; fn returns false to stop.
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
+    // The same walk over the objects with this tag only: tags are indexed as they are set.
+    void ForEachWithTag(std::string_view tag, bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
     size_t objectCount() const { return objects_.size(); }
 
     // --- messages and operations by name ---
@@ -147,6 +150,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Tag;
     friend class Behaviour;
     friend class Scheduler;
     friend class SceneManager;
@@ -163,6 +167,8 @@ private:
     void FreeObject(GameObject* obj);
     void FreeComponent(Component* c);
     void MarkDestroyed(GameObject* obj);
+    void Retag(GameObject& g, std::string_view old);
+    void Unlist(GameObject& g, std::string_view tag);
     void ListHooks(Behaviour* b);
     void UnlistHooks(Behaviour* b);
     template <class Fn>
@@ -182,6 +188,13 @@ private:
     Events events_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::uint64_t nextSerial_ = 0;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Tagged objects by tag, in creation order; untagged ones are not listed.
+    std::unordered_map<std::string, std::vector<GameObject*>, TextHash, std::equal_to<>> tagged_;
     HookList fixedUpdates_{Hook::FixedUpdate};
     HookList updates_{Hook::Update};
     HookList lateUpdates_{Hook::LateUpdate};

@@ -1,5 +1,8 @@
 #include "engine/core/GameObject.h"
 
+#include <ostream>
+#include <utility>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -12,6 +15,15 @@ GameObject::GameObject(Engine& engine, std::string n) : name(std::move(n)), engi
 }
 
 GameObject::~GameObject() = default;
+
+Tag& Tag::operator=(std::string_view value) {
+    if (value_ == value) return *this;
+    std::string old = std::exchange(value_, std::string(value));
+    owner_->engine_->Retag(*owner_, old);
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const Tag& t) { return out << t.str(); }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     c->gameObject_ = this;
@@ -43,9 +55,14 @@ void GameObject::RefreshActive() {
                 engine_->DeactivateBehaviour(b, true);
         }
     }
-    // Children follow; a hook may reparent, so walk a copy.
-    auto kids = transform_->children_;
-    for (Transform* k : kids) k->gameObject()->RefreshActive();
+    // Children follow, one by one. A hook may reparent or free some: then start the list again;
+    // those already done are settled and return at once.
+    const auto& kids = transform_->children_;
+    for (size_t i = 0; i < kids.size();) {
+        Transform* k = kids[i];
+        k->gameObject()->RefreshActive();
+        i = i < kids.size() && kids[i] == k ? i + 1 : 0;
+    }
 }
 
 void GameObject::CollectSubtree(std::vector<GameObject*>& out) {

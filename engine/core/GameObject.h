@@ -2,9 +2,12 @@
 // A scene object: name, tag, layer, active flag, a Transform (always its first component) and
 // further components in the order they were added. Created through Engine::CreateGameObject,
 // freed by the engine at the end of the frame it is destroyed in.
+#include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +29,28 @@ constexpr int Enemy = 9;
 constexpr unsigned DefaultRaycastLayers = ~(1u << IgnoreRaycast);
 }  // namespace layers
 
+class GameObject;
+
+// An object's tag. It reads and compares as a text; setting it keeps the engine's index of
+// tags current, so finding objects by tag looks only at the objects that carry it.
+class Tag {
+public:
+    explicit Tag(GameObject& owner) : owner_(&owner) {}
+    Tag(const Tag&) = delete;
+    Tag& operator=(const Tag& other) { return *this = std::string_view(other.value_); }
+    Tag& operator=(std::string_view value);
+    operator const std::string&() const { return value_; }
+    const std::string& str() const { return value_; }
+    friend bool operator==(const Tag& a, std::string_view b) { return a.value_ == b; }
+    friend std::ostream& operator<<(std::ostream& out, const Tag& t);
+
+    static constexpr std::string_view kUntagged = "Untagged";
+
+private:
+    GameObject* owner_;
+    std::string value_{kUntagged};
+};
+
 class GameObject : public Object {
 public:
     GameObject(Engine& engine, std::string name);
@@ -35,9 +60,9 @@ public:
     Transform* transform() const { return transform_; }
 
     std::string name;
-    std::string tag = "Untagged";
+    Tag tag{*this};
     int layer = 0;
-    bool CompareTag(const std::string& t) const { return tag == t; }
+    bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -103,6 +128,7 @@ public:
 
 private:
     friend class Engine;
+    friend class Tag;
     friend class Transform;
     friend class Behaviour;
     void Attach(std::unique_ptr<Component> c);
@@ -115,6 +141,7 @@ private:
     void CollectSubtree(std::vector<GameObject*>& out);
 
     Engine* engine_;
+    std::uint64_t serial_ = 0;  // creation order, which the tag index keeps
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

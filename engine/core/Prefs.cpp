@@ -12,6 +12,7 @@ using nlohmann::json;
 void Prefs::Open(const std::string& path) {
     path_ = path;
     values_.clear();
+    unsaved_ = false;
     // Left by a write cut short between writing and renaming.
     platform::RemoveStaleTemporaries(path);
     auto text = files::ReadAll(path);
@@ -57,18 +58,20 @@ std::string Prefs::GetString(const std::string& key, const std::string& fallback
     return fallback;
 }
 
-void Prefs::SetInt(const std::string& key, int v) {
-    values_[key] = v;
+void Prefs::SetInt(const std::string& key, int v) { Set(key, v); }
+void Prefs::SetFloat(const std::string& key, float v) { Set(key, v); }
+void Prefs::SetString(const std::string& key, const std::string& v) { Set(key, v); }
+
+void Prefs::Set(const std::string& key, Entry v) {
+    // Menus set the same values again and again (every scene load, every toggle redraw): a value
+    // that is already stored, and already on disk, is not worth a file write. After a failed save
+    // the file is behind the store, so any set retries it.
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == v && !unsaved_) return;
+    values_[key] = std::move(v);
     Save();
 }
-void Prefs::SetFloat(const std::string& key, float v) {
-    values_[key] = v;
-    Save();
-}
-void Prefs::SetString(const std::string& key, const std::string& v) {
-    values_[key] = v;
-    Save();
-}
+
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) > 0; }
 void Prefs::DeleteKey(const std::string& key) {
     if (values_.erase(key)) Save();
@@ -85,8 +88,10 @@ bool Prefs::Save() {
     std::string error;
     if (!files::WriteAtomic(path_, doc.dump(2) + "\n", &error)) {
         log_.Error("Preferences could not be saved: " + error);
+        unsaved_ = true;
         return false;
     }
+    unsaved_ = false;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Key-value preference store: int, float and string by key, kept as a JSON object in the data
-// folder ("prefs.json") and rewritten atomically after each change so nothing set is lost.
+// folder ("prefs.json") and rewritten atomically after each change so nothing set is lost. Setting
+// a value to what it already is leaves the file alone.
 #include <map>
 #include <string>
 #include <variant>
@@ -28,9 +29,11 @@ public:
 
 private:
     using Entry = std::variant<int, float, std::string>;
+    void Set(const std::string& key, Entry v);
     Log& log_;
     std::string path_;
     std::map<std::string, Entry> values_;
+    bool unsaved_ = false;  // the last save failed: the file lags the store
 };
 
 }  // namespace engine

@@ -58,8 +58,13 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
 glm::vec3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
+// Placing a transform where it already is changes nothing: its subtree keeps its world version,
+// so what watches for movement (UI hover, physics sync, renderers) is not woken every frame by
+// code that places things each frame.
 void Transform::set_position(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    const glm::vec3 local = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (local == localPosition_) return;
+    localPosition_ = local;
     Invalidate();
 }
 glm::quat Transform::rotation() const {
@@ -68,7 +73,9 @@ glm::quat Transform::rotation() const {
 }
 void Transform::set_rotation(const glm::quat& q) {
     glm::quat n = glm::normalize(q);
-    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+    const glm::quat local = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * n) : n;
+    if (local == localRotation_) return;
+    localRotation_ = local;
     Invalidate();
 }
 glm::vec3 Transform::eulerAngles() const { return math::ToEuler(rotation()); }

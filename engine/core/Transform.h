@@ -18,17 +18,22 @@ public:
 
     // local
     glm::vec3 localPosition() const { return localPosition_; }
+    // A setter given the value already held changes nothing, not even the world version.
     void set_localPosition(const glm::vec3& p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         Invalidate();
     }
     glm::quat localRotation() const { return localRotation_; }
     void set_localRotation(const glm::quat& q) {
-        localRotation_ = glm::normalize(q);
+        const glm::quat n = glm::normalize(q);
+        if (n == localRotation_) return;
+        localRotation_ = n;
         Invalidate();
     }
     glm::vec3 localScale() const { return localScale_; }
     void set_localScale(const glm::vec3& s) {
+        if (s == localScale_) return;
         localScale_ = s;
         Invalidate();
     }

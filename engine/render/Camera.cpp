@@ -115,8 +115,7 @@ glm::mat4 Camera::projectionMatrix() const {
 
 Camera* Camera::main(Engine& engine) {
     Camera* found = nullptr;
-    engine.ForEachObject(false, [&](GameObject& g) {
-        if (g.tag != "MainCamera") return true;
+    engine.ForEachWithTag("MainCamera", false, [&](GameObject& g) {
         for (Camera* c : g.GetComponents<Camera>())
             if (c->enabled()) {
                 found = c;

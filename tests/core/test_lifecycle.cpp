@@ -1,3 +1,8 @@
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
@@ -192,6 +197,89 @@ TEST_F(Lifecycle, ExceptionInAHookIsLoggedAndTheFrameGoesOn) {
     e->Step(1.0 / 60);
     EXPECT_TRUE(e->log().Contains(LogLevel::Error, "boom"));
     EXPECT_NE(std::find(trace.begin(), trace.end(), "after.Update"), trace.end());
+}
+
+// Hooks that reparent or free siblings while a parent goes inactive: every object still ends in
+// the state its own flag and its parent's give, and each hook runs once.
+TEST_F(Lifecycle, ACascadeSurvivesHooksThatMoveSiblings) {
+    struct Mover : Behaviour {
+        ENGINE_TYPE(Mover)
+    public:
+        std::function<void()> onDisable;
+        void OnDisable() override {
+            if (onDisable) onDisable();
+        }
+    };
+    struct Case {
+        const char* what;
+        int moved;    // which child the first child's hook moves to the root
+        bool before;  // the moved child comes before the mover
+    };
+    const Case cases[] = {{"a later sibling", 2, false}, {"an earlier sibling", 0, true}};
+    for (const Case& c : cases) {
+        trace.clear();
+        GameObject* parent = Make("p")->gameObject();
+        std::vector<GameObject*> kids;
+        for (int i = 0; i < 4; ++i) kids.push_back(Make("c" + std::to_string(i), parent)->gameObject());
+        const int mover = c.before ? 1 : 0;
+        auto* m = kids[mover]->AddComponent<Mover>();
+        GameObject* moved = kids[c.moved];
+        m->onDisable = [moved] { moved->transform()->SetParent(nullptr); };
+        trace.clear();
+        parent->SetActive(false);
+        for (GameObject* k : kids) {
+            const bool expected = k == moved;  // only the one moved out stays live
+            EXPECT_EQ(k->activeInHierarchy(), expected) << c.what << " " << k->name;
+            const std::string off = k->name + ".OnDisable";
+            EXPECT_EQ(std::count(trace.begin(), trace.end(), off), expected && !c.before ? 0 : 1) << c.what << off;
+        }
+        parent->SetActive(true);
+        for (GameObject* k : kids) EXPECT_TRUE(k->activeInHierarchy()) << c.what << " " << k->name;
+        e->Destroy(parent);
+        e->Destroy(moved);
+        e->Step(1.0 / 60);
+    }
+}
+
+// Objects found by tag as tags are set, changed and their objects freed, in load order with
+// persistent objects first, inactive and destroyed ones skipped.
+TEST_F(Lifecycle, FindingByTagFollowsEveryChange) {
+    GameObject* a = e->CreateGameObject("a");
+    GameObject* b = e->CreateGameObject("b");
+    GameObject* c = e->CreateGameObject("c");
+    auto enemies = [&] { return e->FindGameObjectsWithTag("Enemy"); };
+    using List = std::vector<GameObject*>;
+    EXPECT_TRUE(enemies().empty());
+    c->tag = "Enemy";
+    b->tag = std::string("Enemy");
+    EXPECT_EQ(enemies(), (List{b, c}));
+    a->tag = b->tag;  // tagged last, still listed in load order
+    EXPECT_EQ(enemies(), (List{a, b, c}));
+    EXPECT_EQ(e->FindWithTag("Enemy"), a);
+    b->tag = "Player";
+    EXPECT_EQ(enemies(), (List{a, c}));
+    EXPECT_EQ(e->FindWithTag("Player"), b);
+    EXPECT_TRUE(b->CompareTag("Player"));
+    EXPECT_EQ(b->tag, "Player");
+    a->SetActive(false);
+    EXPECT_EQ(e->FindWithTag("Enemy"), c);
+    e->DontDestroyOnLoad(c);
+    GameObject* d = e->CreateGameObject("d");
+    d->tag = "Enemy";
+    a->SetActive(true);
+    EXPECT_EQ(enemies(), (List{c, a, d}));
+    e->Destroy(a);
+    EXPECT_EQ(enemies(), (List{c, a, d}));  // until the end of the frame
+    e->Step(1.0 / 60);
+    EXPECT_EQ(enemies(), (List{c, d}));
+    d->tag = "Untagged";
+    EXPECT_EQ(enemies(), (List{c}));
+    EXPECT_EQ(e->FindWithTag("Untagged"), d);
+    e->scenes().Register("MainMenu", [](Engine&) {});
+    e->scenes().LoadScene("MainMenu");
+    e->Step(1.0 / 60);
+    EXPECT_EQ(enemies(), (List{c}));  // the persistent one outlives the scene
+    EXPECT_EQ(e->FindWithTag("Player"), nullptr);
 }
 
 }  // namespace

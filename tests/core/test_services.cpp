@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,57 @@ TEST(Prefs, ValuesPersistAcrossStoresAndABadFileStartsEmpty) {
     broken.Open(dir.file("prefs.json"));
     EXPECT_FALSE(broken.HasKey("firstShowFile"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "unreadable"));
+}
+
+// The file is replaced by a marker after the first write: a set that changes nothing must leave
+// the marker, one that changes the value or its type must write the store again.
+TEST(Prefs, SettingAValueToWhatItIsLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(Prefs&)> set;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"same whole number", [](Prefs& p) { p.SetInt("level", 3); }, false},
+        {"same number", [](Prefs& p) { p.SetFloat("volume", 0.5f); }, false},
+        {"same text", [](Prefs& p) { p.SetString("name", "Bolt"); }, false},
+        {"other whole number", [](Prefs& p) { p.SetInt("level", 4); }, true},
+        {"same digits as a number", [](Prefs& p) { p.SetFloat("level", 3.0f); }, true},
+        {"other text", [](Prefs& p) { p.SetString("name", "Zip"); }, true},
+        {"new key", [](Prefs& p) { p.SetInt("coins", 0); }, true},
+        {"absent key deleted", [](Prefs& p) { p.DeleteKey("absent"); }, false},
+    };
+    const std::string marker = "{\"marker\": 1}\n";
+    for (const Case& c : cases) {
+        enginetest::TempDir dir;
+        Log log;
+        log.set_echo(false);
+        Prefs p(log);
+        p.Open(dir.file("prefs.json"));
+        p.SetInt("level", 3);
+        p.SetFloat("volume", 0.5f);
+        p.SetString("name", "Bolt");
+        ASSERT_TRUE(files::WriteAtomic(dir.file("prefs.json"), marker));
+        c.set(p);
+        EXPECT_EQ(*files::ReadAll(dir.file("prefs.json")) != marker, c.writes) << c.what;
+    }
+}
+
+TEST(Prefs, ASetAfterAFailedSaveWritesEvenTheSameValue) {
+    enginetest::TempDir dir;
+    Log log;
+    log.set_echo(false);
+    Prefs p(log);
+    p.Open(dir.file("prefs.json"));
+    {
+        FileSizeLimit limit(4);
+        p.SetInt("level", 5);
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not be saved"));
+    p.SetInt("level", 5);
+    Prefs reread(log);
+    reread.Open(dir.file("prefs.json"));
+    EXPECT_EQ(reread.GetInt("level"), 5);
 }
 
 TEST(Prefs, EveryTestSuiteDocumentLoadsWithoutCrashing) {

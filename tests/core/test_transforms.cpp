@@ -97,4 +97,24 @@ TEST_P(EachChange, ReachesTheWorldValuesBelowIt) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, EachChange, ::testing::Range(0, static_cast<int>(std::size(kChanges))));
 
+// Code that places a thing every frame (pins over a map, a camera on its mark) leaves it where
+// it was from the second frame on: nothing below it counts as moved.
+TEST_F(Transforms, PlacingAgainWhereItIsKeepsTheWorldVersion) {
+    const std::function<void(Transforms&)> places[] = {
+        [](Transforms& f) { f.mid->set_position({9, 9, 9}); },
+        [](Transforms& f) { f.mid->set_rotation(math::Euler({0, 45, 10})); },
+        [](Transforms& f) { f.root->set_position({3, 0, 1}); },
+    };
+    for (const auto& place : places) {
+        place(*this);
+        const unsigned long version = leaf->worldVersion();
+        place(*this);
+        EXPECT_EQ(leaf->worldVersion(), version);
+        ExpectWorldMatches(leaf);
+    }
+    const unsigned long version = leaf->worldVersion();
+    mid->set_position({9, 9, 10});  // a real move still counts
+    EXPECT_NE(leaf->worldVersion(), version);
+}
+
 }  // namespace

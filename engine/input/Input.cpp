@@ -378,6 +378,7 @@ bool Input::Apply(const Event& e) {
             if (!std::isfinite(e.vec.x) || !std::isfinite(e.vec.y)) return false;
             mouseDelta_ += e.vec - mousePosition_;
             mousePosition_ = e.vec;
+            mousePresent_ = true;
             return false;
         case EventKind::Scroll:
             if (std::isfinite(e.vec.x) && std::isfinite(e.vec.y)) scroll_ += e.vec;
@@ -499,6 +500,7 @@ void Input::UpdateMouseEmulation() {
         for (auto& t : touches_)
             if (t.fingerId == primaryFinger_) {
                 mousePosition_ = t.position;
+                mousePresent_ = true;
                 fingerHeld = IsLive(t.phase);
             }
     }

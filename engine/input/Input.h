@@ -95,6 +95,9 @@ public:
 
     // --- pointer ---
     glm::vec2 mousePosition() const { return mousePosition_; }
+    // Whether a mouse (or a finger standing in for it) has given a position yet: a phone, or a
+    // headless run, has none, and nothing can hover there.
+    bool mousePresent() const { return mousePresent_; }
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
@@ -221,6 +224,7 @@ private:
     Transitions realMouse_[kMouseButtons];
     Transitions mouse_[kMouseButtons];  // real buttons, or button 0 emulated by the first finger
     glm::vec2 mousePosition_{0.0f};
+    bool mousePresent_ = false;
     glm::vec2 mouseDelta_{0.0f};  // real mouse movement this frame
     glm::vec2 scroll_{0.0f};
     bool mouseOverUI_ = false;

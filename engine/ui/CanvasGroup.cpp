@@ -16,6 +16,9 @@ namespace {
 template <class Fn>
 void ForEachGroup(const GameObject& obj, Fn fn) {
     for (const Transform* t = obj.transform(); t; t = t->parent()) {
+        // Most objects on the way up hold no group: the remembered lookup says so without
+        // listing their components.
+        if (!t->gameObject()->GetComponent<CanvasGroup>()) continue;
         bool stop = false;
         for (CanvasGroup* g : t->gameObject()->GetComponents<CanvasGroup>()) {
             if (!g->enabled()) continue;

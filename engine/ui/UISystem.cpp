@@ -117,10 +117,12 @@ GameObject* UISystem::Hit(glm::vec2 p) const {
     for (Canvas* c : canvases())
         Walk(c->transform(), [&](GameObject& g) {
             auto* rt = g.GetComponent<RectTransform>();
-            if (!rt || !CatchesPresses(g) || !CanvasGroup::BlocksRaycastsOf(g)) return;
+            if (!rt) return;
+            // The point first: it rules out most widgets for the price of one cached matrix.
             const Transform* t = g.transform();
             const glm::vec2 local(t->InverseTransformPoint(glm::vec3(p, t->position().z)));
-            if (rt->laidOutRect().Contains(local)) top = &g;
+            if (!rt->laidOutRect().Contains(local)) return;
+            if (CatchesPresses(g) && CanvasGroup::BlocksRaycastsOf(g)) top = &g;
         });
     return top;
 }
@@ -183,8 +185,12 @@ void UISystem::OnFrameBegin() {
         }
         if (captured == captures_.end()) {
             if (s.pointerId == Input::kMousePointer && !s.held) {
-                // A resting mouse over a resting UI gets the answer it had.
-                if (!hoverKnown_ || layoutChanged_ || s.position != hoverAt_) {
+                // A resting mouse over a resting UI gets the answer it had; without a mouse
+                // (a phone, a headless run) nothing hovers.
+                if (!input.mousePresent()) {
+                    hoverOver_ = false;
+                    hoverKnown_ = false;
+                } else if (!hoverKnown_ || layoutChanged_ || s.position != hoverAt_) {
                     hoverOver_ = Hit(s.position) != nullptr;
                     hoverAt_ = s.position;
                     hoverKnown_ = true;

@@ -100,6 +100,26 @@ TEST_F(TextLayout, RichTextTagsStyleTheirSpanAndUnknownTagsStayText) {
     EXPECT_EQ(Lay("<b>x</b>", {1000, 100}).glyphs.size(), 8u);
 }
 
+// Laying out once in white and colouring at draw time gives what laying out in each colour
+// gives, places and colours alike, nested and translucent tags included.
+TEST_F(TextLayout, AWhiteLayoutRecolouredMatchesALayoutInThatColour) {
+    const std::string text = "a<color=#00ff0080>b<b>c</b><color=red>d</color></color><size=30>e</size>";
+    style.color = glm::vec4(1.0f);
+    const auto white = Lay(text, {1000, 100});
+    ASSERT_EQ(white.glyphs.size(), 5u);
+    for (glm::vec4 base : {glm::vec4(1, 1, 1, 1), glm::vec4(0.2f, 0.4f, 0.6f, 1), glm::vec4(1, 0.5f, 0, 0.3f),
+                           glm::vec4(0, 0, 0, 0)}) {
+        style.color = base;
+        const auto coloured = Lay(text, {1000, 100});
+        ASSERT_EQ(coloured.glyphs.size(), white.glyphs.size());
+        for (size_t i = 0; i < white.glyphs.size(); ++i) {
+            EXPECT_EQ(coloured.glyphs[i].min, white.glyphs[i].min) << i;
+            EXPECT_EQ(coloured.glyphs[i].max, white.glyphs[i].max) << i;
+            EXPECT_EQ(engine::gfx::Recolor(white.glyphs[i], base), coloured.glyphs[i].color) << i;
+        }
+    }
+}
+
 TEST(Utf8, DecodesCodePointsAndReplacesMalformedBytes) {
     struct Case {
         std::string in;

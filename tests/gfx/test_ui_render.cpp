@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
+#include <utility>
 
 #include "tests/support/TempDir.h"
 #include "GfxFixture.h"
@@ -259,6 +261,51 @@ TEST_F(UiRender, ASceneLoadedInTheBackgroundDrawsItsTextAndPicturesOnItsFirstFra
     EXPECT_GT(shown.At(Ref(400, -200).x, Ref(400, -200).y).r, 150);
     EXPECT_EQ(shown.At(Ref(0, -300).x, Ref(0, -300).y), glm::ivec3(255, 255, 255));
     EXPECT_EQ(engine->log().Count("broken.png"), 1);
+}
+
+// A label that fades or changes colour keeps its placed glyphs and is only coloured anew; a
+// colour tag inside it keeps its own colour and takes the fade. New words are placed again.
+TEST_F(UiRender, AFadingLabelIsColouredAnewWithoutBeingLaidOutAgain) {
+    GameObject* g = engine->CreateGameObject("Label", canvas);
+    engine::RectTransform::Ensure(*g)->Place(Anchor::Center, {0, 0}, {1400, 600});
+    auto* text = g->AddComponent<engine::Text>();
+    text->text = "<color=#ff0000>WW</color>   WW";
+    text->fontSize = 200;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    auto* group = g->AddComponent<engine::CanvasGroup>();
+    // The brightest red and green seen over the left (tagged) and right (plain) halves.
+    auto peaks = [&](const Picture& p) {
+        glm::ivec2 left(0), right(0);
+        for (int y = 0; y < p.size.y; ++y)
+            for (int x = 0; x < p.size.x; ++x) {
+                const glm::ivec3 c = p.At(x, y);
+                glm::ivec2& side = x < p.size.x / 2 ? left : right;
+                side = glm::max(side, glm::ivec2(c.r, c.g));
+            }
+        return std::pair{left, right};
+    };
+    auto [left, right] = peaks(Frame());
+    EXPECT_GT(left.x, 200);
+    EXPECT_LT(left.y, 40);    // the tagged word is red
+    EXPECT_GT(right.y, 200);  // the plain one white
+    const long placed = renderer->uiLayoutsMade();
+    ASSERT_GT(placed, 0);
+    for (float alpha : {0.8f, 0.5f, 0.25f}) {
+        group->set_alpha(alpha);
+        std::tie(left, right) = peaks(Frame());
+        EXPECT_NEAR(left.x, 255 * alpha, 12) << alpha;
+        EXPECT_NEAR(right.y, 255 * alpha, 12) << alpha;
+    }
+    group->set_alpha(1.0f);
+    text->color = {0, 1, 0, 1};
+    std::tie(left, right) = peaks(Frame());
+    EXPECT_GT(left.x, 200);  // the tag still wins over the label's colour
+    EXPECT_LT(right.x, 40);
+    EXPECT_GT(right.y, 200);
+    EXPECT_EQ(renderer->uiLayoutsMade(), placed);
+    text->text = "WW   WW";
+    Frame();
+    EXPECT_EQ(renderer->uiLayoutsMade(), placed + 1);
 }
 
 }  // namespace

@@ -105,5 +105,20 @@ TEST_F(LayoutOnChange, ARestingMouseSeesTheUiChangeUnderIt) {
     EXPECT_FALSE(input.IsPointerOverUI());
 }
 
+// A phone or a headless run has no mouse: nothing hovers over a button lying at the origin
+// until a mouse gives a position.
+TEST_F(LayoutOnChange, WithoutAMouseNothingHovers) {
+    MakeButton("Corner", canvas, {0, 0}, {400, 400});
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        EXPECT_FALSE(input.mousePresent());
+        EXPECT_FALSE(input.IsPointerOverUI());
+    }
+    input.QueuePointer({0, 0});
+    Frame();
+    EXPECT_TRUE(input.mousePresent());
+    EXPECT_TRUE(input.IsPointerOverUI());
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -88,4 +88,6 @@ const SceneStats& GlRenderer::sceneStats() const {
 
 int GlRenderer::uiDrawCalls() const { return ui_ ? ui_->drawCalls() : 0; }
 
+long GlRenderer::uiLayoutsMade() const { return ui_ ? ui_->layoutsMade() : 0; }
+
 }  // namespace engine::gfx

@@ -38,6 +38,7 @@ public:
     std::vector<unsigned char> ReadPixels(glm::ivec2* size) const;
     const SceneStats& sceneStats() const;
     int uiDrawCalls() const;
+    long uiLayoutsMade() const;
 
 private:
     std::unique_ptr<TextureCache> textures_;

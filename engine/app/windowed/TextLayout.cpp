@@ -15,6 +15,7 @@ struct Span {
     float size;
     bool bold;
     bool italic;
+    bool ownColor = false;
 };
 
 struct Item {
@@ -108,6 +109,7 @@ size_t ApplyTag(const std::u32string& text, size_t i, float pixelsPerUnit, std::
         auto c = ParseColor(std::string_view(tag).substr(6));
         if (!c) return 0;
         s.color = glm::vec4(glm::vec3(*c), c->a * stack.front().color.a);
+        s.ownColor = true;
         kind = 'c';
     } else if (tag.rfind("size=", 0) == 0) {
         char* end = nullptr;
@@ -279,6 +281,7 @@ TextLayoutResult LayoutText(std::string_view utf8, const TextStyle& style, FontS
             g.min = {left + it.x + it.glyph->offset.x * it.scale, baseline + it.glyph->offset.y * it.scale};
             g.max = g.min + glm::vec2(it.glyph->atlasSize) * it.scale;
             g.color = it.span.color;
+            g.ownColor = it.span.ownColor;
             g.italic = it.span.italic;
             g.fauxBold = it.fauxBold;
             result.glyphs.push_back(g);

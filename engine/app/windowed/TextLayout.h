@@ -37,6 +37,7 @@ struct LaidGlyph {
     glm::vec2 min{0.0f};  // top-left of the glyph's bitmap
     glm::vec2 max{0.0f};
     glm::vec4 color{1.0f};
+    bool ownColor = false;  // from a <color> tag rather than the label's colour
     bool italic = false;
     bool fauxBold = false;
 };
@@ -48,6 +49,13 @@ struct TextLayoutResult {
 };
 
 TextLayoutResult LayoutText(std::string_view text, const TextStyle& style, FontSet fonts, glm::vec2 box);
+
+// A glyph's colour for a label of colour `base`, from a layout made with a white label colour:
+// the places of the glyphs do not depend on the colour, so a fading or tinted label keeps its
+// layout and is only coloured anew.
+inline glm::vec4 Recolor(const LaidGlyph& g, glm::vec4 base) {
+    return g.ownColor ? glm::vec4(glm::vec3(g.color), g.color.a * base.a) : base;
+}
 
 // UTF-8 to code points; malformed bytes become U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -25,8 +25,9 @@ constexpr glm::vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 constexpr glm::vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 constexpr float kItalicSlant = 0.2f;
 
+// Colour is left out: glyphs are placed with a white label colour and coloured as they are drawn.
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.fontSize == b.fontSize && a.style == b.style && a.color == b.color && a.alignment == b.alignment &&
+    return a.fontSize == b.fontSize && a.style == b.style && a.alignment == b.alignment &&
            a.lineSpacing == b.lineSpacing && a.richText == b.richText && a.wrap == b.wrap;
 }
 
@@ -256,7 +257,7 @@ void UiRenderer::LayOut(const Text& text, glm::vec4 tint) {
     TextStyle style;
     style.fontSize = float(text.fontSize > 0 ? text.fontSize : 0);
     style.style = text.fontStyle;
-    style.color = color;
+    style.color = glm::vec4(1.0f);
     style.alignment = text.alignment;
     style.lineSpacing = text.lineSpacing;
     style.richText = text.richText;
@@ -270,7 +271,9 @@ void UiRenderer::LayOut(const Text& text, glm::vec4 tint) {
         cache.style = style;
         cache.box = box;
         cache.result = LayoutText(text.text, style, fonts, box);
+        ++layoutsMade_;
     }
+    cache.color = color;
     cache.usedFrame = frame_;
 }
 
@@ -293,10 +296,11 @@ void UiRenderer::DrawText(const Text& text) {
         const float y0 = top - g.max.y, y1 = top - g.min.y;
         const float slant = g.italic ? kItalicSlant * (y1 - y0) * 0.5f : 0.0f;
         const float paint = float(g.fauxBold ? Paint::BoldText : Paint::Text);
-        batch_.Quad({ToScreen(m, {x0 - slant, y0}), {uv0.x, uv1.y}, g.color, paint},
-                    {ToScreen(m, {x1 - slant, y0}), {uv1.x, uv1.y}, g.color, paint},
-                    {ToScreen(m, {x1 + slant, y1}), {uv1.x, uv0.y}, g.color, paint},
-                    {ToScreen(m, {x0 + slant, y1}), {uv0.x, uv0.y}, g.color, paint});
+        const glm::vec4 color = Recolor(g, cache.color);
+        batch_.Quad({ToScreen(m, {x0 - slant, y0}), {uv0.x, uv1.y}, color, paint},
+                    {ToScreen(m, {x1 - slant, y0}), {uv1.x, uv1.y}, color, paint},
+                    {ToScreen(m, {x1 + slant, y1}), {uv1.x, uv0.y}, color, paint},
+                    {ToScreen(m, {x0 + slant, y1}), {uv0.x, uv0.y}, color, paint});
     }
 }
 

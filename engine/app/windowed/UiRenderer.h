@@ -39,6 +39,8 @@ public:
     // stops to make them all.
     void Prepare();
     int drawCalls() const { return batch_.drawCalls(); }
+    // How many times a label's glyphs were placed (a new text, size, style or box); tests.
+    long layoutsMade() const { return layoutsMade_; }
 
 private:
     struct FontEntry {
@@ -52,6 +54,7 @@ private:
         TextStyle style;
         glm::vec2 box{0.0f};
         TextLayoutResult result;
+        glm::vec4 color{1.0f};  // this frame's label colour, tint and fade applied
         long usedFrame = 0;
     };
 
@@ -78,6 +81,7 @@ private:
     std::map<const Graphic*, glm::vec4> tints_;
     std::vector<Item> items_;  // this frame's graphics in draw order
     long frame_ = 0;
+    long layoutsMade_ = 0;
 };
 
 }  // namespace engine::gfx

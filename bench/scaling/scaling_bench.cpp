@@ -212,7 +212,15 @@ int main(int argc, char** argv) {
         for (int i = 0, scale = 1; i < 3; ++i, scale *= 10)
             std::printf("figure scale_%s_%dx %.1f us\n", r.name, scale, us[i]);
     }
-    auto e = GameplayLike();
-    std::printf("figure gameplay_like_frame_1000_statics_200_bodies_50_agents %.1f us\n", FrameMicros(*e));
+    // Several fresh worlds: the figure is their median, so one burst of load on a shared machine
+    // moves it little; the spread is printed beside it.
+    std::vector<double> runs;
+    for (int run = 0; run < 5; ++run) {
+        auto e = GameplayLike();
+        runs.push_back(FrameMicros(*e));
+    }
+    const auto [fastest, slowest] = std::minmax_element(runs.begin(), runs.end());
+    std::printf("figure gameplay_like_frame_1000_statics_200_bodies_50_agents %.1f us\n", Median(runs));
+    std::printf("# gameplay-like frame: %zu worlds from %.1f to %.1f us\n", runs.size(), *fastest, *slowest);
     return 0;
 }

@@ -1,6 +1,10 @@
-// Headless scene frames: how many times faster than real time each menu scene runs once
-// loaded (a 60 Hz frame is 16.7 ms of real time), the worst frame while each scene loads, and
-// every level's load with its navigation bake.
+// Headless scene frames: how many times faster than real time each scene runs once loaded (a
+// 60 Hz frame is 16.7 ms of real time), the worst frame while each scene loads, and every level's
+// load with its navigation bake. GamePlay is measured on the busiest shipped level with its
+// briefing skipped, so its enemies, physics and HUD run as in play. Each figure is the median of
+// several fresh loads, each the median of several batches of frames, so that a shared machine's
+// bursts of load move it little; the spread of the loads is printed beside it. Frame figures are
+// the main thread's CPU time, with the wall clock's beside them.
 // The progress file goes to a fresh folder beside this program.
 #include <benchmark/benchmark.h>
 
@@ -15,8 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/UISystem.h"
 #include "game/Game.h"
 #include "game/session/GameManager.h"
 #include "game/session/LevelCatalogue.h"
@@ -27,6 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string dataDir;
+
+// The level GamePlay is measured on: the one with the most placements (foes among them).
+constexpr int kBusiestLevel = 14;
 
 struct SceneWorld {
     std::unique_ptr<engine::Engine> e = std::make_unique<engine::Engine>();
@@ -39,6 +48,7 @@ struct SceneWorld {
         game::session::ResetSession();
         engine::app::Options o;
         game::MakeGame().install(*e, o);
+        if (scene == "GamePlay") game::GameManager::Instance().CurrentLevel = kBusiestLevel;
         e->scenes().LoadScene(scene);
         for (int i = 0; i < 120; ++i) {  // the load and its first two seconds
             auto t0 = std::chrono::steady_clock::now();
@@ -46,6 +56,16 @@ struct SceneWorld {
             auto t1 = std::chrono::steady_clock::now();
             worstLoadFrameMs = std::max(worstLoadFrameMs, std::chrono::duration<double, std::milli>(t1 - t0).count());
         }
+        if (scene != "GamePlay") return;
+        // The briefing's skip button shows after a few seconds; press it as a player would, then
+        // let the level run a second before it is measured.
+        bool started = false;
+        for (int i = 0; i < 600 && !started; ++i) {
+            e->Step(1.0 / 60);
+            started = e->service<engine::UISystem>().Click("SkipBtn");
+        }
+        if (!started) std::fprintf(stderr, "scenes_bench: the briefing of level %d could not be skipped\n", kBusiestLevel);
+        e->StepFrames(60);
     }
     ~SceneWorld() {
         e.reset();
@@ -67,21 +87,32 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The frame figures are the main thread's CPU time (see FrameClock.h); the wall clock's figure
+// is printed beside each.
 void Figures(const char* scene, const char* key) {
-    SceneWorld w(scene);
-    std::vector<double> perFrame;
-    for (int r = 0; r < 15; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 200; ++i) w.e->Step(1.0 / 60);
-        auto t1 = std::chrono::steady_clock::now();
-        perFrame.push_back(std::chrono::duration<double>(t1 - t0).count() / 200);
+    constexpr int kLoads = 3, kBatches = 9, kFrames = 120;
+    std::vector<double> cpu, wall, worstLoad;
+    for (int run = 0; run < kLoads; ++run) {
+        SceneWorld w(scene);
+        std::vector<double> batchCpu, batchWall;
+        for (int r = 0; r < kBatches; ++r) {
+            const bench::FrameTiming t = bench::TimeFrames(kFrames, [&] { w.e->Step(1.0 / 60); });
+            batchCpu.push_back(t.cpu);
+            batchWall.push_back(t.wall);
+        }
+        cpu.push_back(Median(batchCpu));
+        wall.push_back(Median(batchWall));
+        worstLoad.push_back(w.worstLoadFrameMs);
     }
-    const double frame = Median(perFrame);
+    const double frame = Median(cpu);
+    const auto [fastest, slowest] = std::minmax_element(cpu.begin(), cpu.end());
+    if (std::string(scene) == "GamePlay") std::printf("# GamePlay runs level %d, in play\n", kBusiestLevel);
     std::printf("figure %s_headless_frame %.2f us\n", key, frame * 1e6);
     std::printf("figure %s_headless_realtime %.0f x\n", key, (1.0 / 60) / frame);
-    std::printf("figure %s_headless_worst_load_frame %.2f ms\n", key, w.worstLoadFrameMs);
+    std::printf("figure %s_headless_realtime_wall %.0f x\n", key, (1.0 / 60) / Median(wall));
+    std::printf("# %s: %d loads from %.0f x to %.0f x\n", key, kLoads, (1.0 / 60) / *slowest, (1.0 / 60) / *fastest);
+    std::printf("figure %s_headless_worst_load_frame %.2f ms\n", key, Median(worstLoad));
 }
-
 
 // Every level's GamePlay load as the menus start it (in the background, a prepare step a frame),
 // from the request until the level has run for a second: the bake's own time as the scene logs

@@ -11,6 +11,10 @@
 
 namespace engine {
 
+class GameObject;
+class Material;
+class MeshRenderer;
+
 class MeshFilter : public Component {
     ENGINE_TYPE(MeshFilter)
 public:
@@ -27,5 +31,9 @@ private:
     MeshShape builtShape_ = MeshShape::None;
     glm::vec3 builtSize_{-1.0f};
 };
+
+// Gives an object a built-in shape of this size drawn in this material: the blocks, slabs and
+// stand-in parts that levels, menus and placeholder bodies are built from.
+MeshRenderer* AddShapeMesh(GameObject& g, MeshShape shape, glm::vec3 size, std::shared_ptr<Material> material);
 
 }  // namespace engine

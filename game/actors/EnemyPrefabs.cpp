@@ -14,7 +14,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Models.h"
 #include "engine/ui/Image.h"
 #include "game/actors/ActorInfo.h"
@@ -94,12 +93,9 @@ GameObject* Body(const Context& c, const char* model, const std::string& name, e
         g = c.engine.CreateGameObject(name, c.parent);
         GameObject* look = c.engine.CreateGameObject("Body", g);
         look->transform()->set_localPosition({0.0f, size.y * 0.5f, 0.0f});
-        auto* filter = look->AddComponent<engine::MeshFilter>();
-        filter->shape = shape;
-        filter->size = size;
         auto paint = std::make_shared<engine::Material>(name);
         paint->color = colour;
-        look->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(paint);
+        engine::AddShapeMesh(*look, shape, size, paint);
     }
     g->name = name;
     // First of its components, so the report still reads the others when the object goes.
@@ -378,12 +374,9 @@ GameObject* TargetPart(const Context& c, GameObject* parent, const char* name, e
     GameObject* g = c.engine.CreateGameObject(name, parent);
     g->transform()->set_localPosition(at);
     g->transform()->set_localRotation(engine::math::Euler(euler));
-    auto* filter = g->AddComponent<engine::MeshFilter>();
-    filter->shape = shape;
-    filter->size = size;
     auto paint = std::make_shared<engine::Material>(std::string("Target") + name);
     paint->color = colour;
-    g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(paint);
+    engine::AddShapeMesh(*g, shape, size, paint);
     return g;
 }
 

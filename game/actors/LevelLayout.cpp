@@ -65,11 +65,7 @@ GameObject* Slab(engine::Engine& e, const std::string& name, GameObject* parent,
                  const std::shared_ptr<engine::Material>& paint) {
     GameObject* g = e.CreateGameObject(name, parent);
     g->transform()->set_position(centre);
-    auto* filter = g->AddComponent<engine::MeshFilter>();
-    filter->shape = engine::MeshShape::Box;
-    filter->size = size;
-    auto* renderer = g->AddComponent<engine::MeshRenderer>();
-    renderer->set_sharedMaterial(paint);
+    engine::AddShapeMesh(*g, engine::MeshShape::Box, size, paint);
     return g;
 }
 

@@ -8,7 +8,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/actors/LombFans.h"
 #include "game/actors/ObjectRotator.h"
 #include "game/actors/TextureRotation.h"
@@ -93,13 +92,7 @@ GameObject* Piece(const Context& c, GameObject* parent, const Part& p) {
     GameObject* g = c.engine.CreateGameObject(p.name, parent);
     g->transform()->set_localPosition(p.local);
     if (p.euler != vec3(0.0f)) g->transform()->set_localRotation(engine::math::Euler(p.euler));
-    if (p.visible) {
-        auto* filter = g->AddComponent<engine::MeshFilter>();
-        filter->shape = p.shape;
-        filter->size = p.size;
-        auto* renderer = g->AddComponent<engine::MeshRenderer>();
-        renderer->set_sharedMaterial(c.palette.Get(p.paint, p.colour));
-    }
+    if (p.visible) engine::AddShapeMesh(*g, p.shape, p.size, c.palette.Get(p.paint, p.colour));
     if (p.solid) g->AddComponent<engine::BoxCollider>()->set_size(p.size);
     return g;
 }
@@ -290,13 +283,10 @@ GameObject* MakeScrollingBillboard(const Context& c) {
                     {0.2f, 0.2f, 0.22f, 1.0f}});
     GameObject* board = c.engine.CreateGameObject("Picture", root);
     board->transform()->set_localPosition({0.0f, base + height * 0.5f, -0.05f});
-    auto* filter = board->AddComponent<engine::MeshFilter>();
-    filter->shape = MeshShape::Box;
-    filter->size = {width, height, 0.1f};
     // Its own material: the texture's offset moves, and no other piece should move with it.
     auto picture = std::make_shared<engine::Material>("Billboard");
     picture->mainTexture = texture;
-    board->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(picture);
+    engine::AddShapeMesh(*board, MeshShape::Box, {width, height, 0.1f}, picture);
     auto* scroll = board->AddComponent<TextureRotation>();
     scroll->ScrollX = scrollX;
     scroll->ScrollY = scrollY;

@@ -80,10 +80,7 @@ GameObject* Block(engine::Engine& e, const std::string& name, GameObject* parent
                   engine::MeshShape shape, const std::shared_ptr<engine::Material>& material) {
     GameObject* g = e.CreateGameObject(name, parent);
     g->transform()->set_position(position);
-    auto* filter = g->AddComponent<engine::MeshFilter>();
-    filter->shape = shape;
-    filter->size = size;
-    g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(material);
+    engine::AddShapeMesh(*g, shape, size, material);
     return g;
 }
 

@@ -14,7 +14,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/menus/Kiv_LevelPan.h"
@@ -42,12 +41,9 @@ GameObject* Shape(engine::Engine& e, const std::string& name, GameObject* parent
                   glm::vec3 position, glm::vec3 size, glm::vec4 colour) {
     GameObject* g = e.CreateGameObject(name, parent);
     g->transform()->set_position(position);
-    auto* filter = g->AddComponent<engine::MeshFilter>();
-    filter->shape = shape;
-    filter->size = size;
     auto material = std::make_shared<engine::Material>(name);
     material->color = colour;
-    g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(material);
+    engine::AddShapeMesh(*g, shape, size, material);
     return g;
 }
 

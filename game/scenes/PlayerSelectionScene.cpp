@@ -12,7 +12,6 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/render/Models.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -37,10 +36,7 @@ void Part(engine::Engine& e, const char* name, GameObject* parent, engine::MeshS
           glm::vec3 size, const std::shared_ptr<engine::Material>& paint) {
     GameObject* g = e.CreateGameObject(name, parent);
     g->transform()->set_localPosition(at);
-    auto* filter = g->AddComponent<engine::MeshFilter>();
-    filter->shape = shape;
-    filter->size = size;
-    g->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(paint);
+    engine::AddShapeMesh(*g, shape, size, paint);
 }
 
 // The name travels with the model: its own canvas shows and hides with it. It sorts below the

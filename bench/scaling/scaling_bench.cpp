@@ -1,11 +1,11 @@
 // How a headless frame's cost grows with what a level holds: behaviours, rigid bodies, static
 // colliders, navigation agents and UI widgets, each alone at 1x, 10x and 100x a base count, so a
 // cost that grows faster than the count stands out. Then a frame like a busy gameplay one:
-// 1,000 static colliders, 200 rigid bodies and 50 agents together.
+// 1,000 static colliders, 200 rigid bodies and 50 agents together. Frame costs are the main
+// thread's CPU time (see FrameClock.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/Navigation.h"
@@ -129,17 +130,17 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Microseconds per frame, once the world has settled for a second.
-double FrameMicros(Engine& e) {
+// Microseconds per frame, once the world has settled for a second: the medians of nine batches,
+// by the thread's CPU time and by the wall clock.
+bench::FrameTiming FrameMicros(Engine& e) {
     e.StepFrames(60);
-    std::vector<double> batches;
+    std::vector<double> cpu, wall;
     for (int r = 0; r < 9; ++r) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < 30; ++i) e.Step(1.0 / 60);
-        auto t1 = std::chrono::steady_clock::now();
-        batches.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / 30);
+        const bench::FrameTiming t = bench::TimeFrames(30, [&] { e.Step(1.0 / 60); });
+        cpu.push_back(t.cpu * 1e6);
+        wall.push_back(t.wall * 1e6);
     }
-    return Median(batches);
+    return {Median(wall), Median(cpu)};
 }
 
 struct Row {
@@ -206,21 +207,25 @@ int main(int argc, char** argv) {
             Ground(*e);
             if (r.needsNav) e->service<Navigation>().BuildFromScene();
             r.fill(*e, r.base * scale);
-            us[k++] = FrameMicros(*e);
+            us[k++] = FrameMicros(*e).cpu;
         }
         std::printf("%-14s %8d %12.1f %12.1f %12.1f\n", r.name, r.base, us[0], us[1], us[2]);
         for (int i = 0, scale = 1; i < 3; ++i, scale *= 10)
             std::printf("figure scale_%s_%dx %.1f us\n", r.name, scale, us[i]);
     }
     // Several fresh worlds: the figure is their median, so one burst of load on a shared machine
-    // moves it little; the spread is printed beside it.
-    std::vector<double> runs;
+    // moves it little; the spread is printed beside it. The figure is CPU time, the wall clock's
+    // median follows it.
+    std::vector<double> cpu, wall;
     for (int run = 0; run < 5; ++run) {
         auto e = GameplayLike();
-        runs.push_back(FrameMicros(*e));
+        const bench::FrameTiming t = FrameMicros(*e);
+        cpu.push_back(t.cpu);
+        wall.push_back(t.wall);
     }
-    const auto [fastest, slowest] = std::minmax_element(runs.begin(), runs.end());
-    std::printf("figure gameplay_like_frame_1000_statics_200_bodies_50_agents %.1f us\n", Median(runs));
-    std::printf("# gameplay-like frame: %zu worlds from %.1f to %.1f us\n", runs.size(), *fastest, *slowest);
+    const auto [fastest, slowest] = std::minmax_element(cpu.begin(), cpu.end());
+    std::printf("figure gameplay_like_frame_1000_statics_200_bodies_50_agents %.1f us\n", Median(cpu));
+    std::printf("figure gameplay_like_frame_wall %.1f us\n", Median(wall));
+    std::printf("# gameplay-like frame: %zu worlds from %.1f to %.1f us of CPU time\n", cpu.size(), *fastest, *slowest);
     return 0;
 }

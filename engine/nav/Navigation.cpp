@@ -219,9 +219,7 @@ float Navigation::GroundUnder(const glm::vec3& meshPoint) const {
     if (!physics || !mesh_) return meshPoint.y;
     const float ch = mesh_->settings().cellHeight;
     RaycastHit hit;
-    if (physics->Raycast(meshPoint + glm::vec3(0, 2.0f * ch, 0), glm::vec3(0, -1, 0), hit, 4.0f * ch,
-                         layers::DefaultRaycastLayers, QueryTriggerInteraction::Ignore) &&
-        !hit.rigidbody())
+    if (physics->RaycastScenery(meshPoint + glm::vec3(0, 2.0f * ch, 0), glm::vec3(0, -1, 0), hit, 4.0f * ch))
         return hit.point.y;
     return meshPoint.y;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/RayShape.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -620,6 +621,38 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     hit.point = origin + dir * hit.distance;
     hit.normal = glm::normalize(bt::V(cb.bestNormal));
     hit.collider = cb.best;
+    return true;
+}
+
+bool Physics::RaycastScenery(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                             float maxDistance, unsigned layerMask) {
+    hit = RaycastHit{};
+    const float dl = glm::length(direction);
+    if (!(dl > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
+    EnsureSynced();
+    const glm::vec3 dir = direction / dl;
+    const float len = ClipLength(*broadphase_, origin, maxDistance);
+    const btVector3 from = bt::V(origin), to = bt::V(origin + dir * len);
+    bt::ObjectsAlong(*broadphase_, from, to, rayCandidates_);
+    btScalar best = 2;
+    btVector3 bestNormal(0, 1, 0);
+    Collider* bestCollider = nullptr;
+    for (const btCollisionObject* o : rayCandidates_) {
+        if (o->getUserIndex() != bt::kColliderObject) continue;  // a body's colliders are not scenery
+        auto* c = static_cast<Collider*>(o->getUserPointer());
+        if (!Accept(c, layerMask, QueryTriggerInteraction::Ignore)) continue;
+        btScalar f;
+        btVector3 n;
+        if (!bt::RayShape(from, to, o, o->getCollisionShape(), o->getWorldTransform(), f, n) || f >= best) continue;
+        best = f;
+        bestNormal = n;
+        bestCollider = c;
+    }
+    if (!bestCollider) return false;
+    hit.distance = float(best) * len;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(bt::V(bestNormal));
+    hit.collider = bestCollider;
     return true;
 }
 

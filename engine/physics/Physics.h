@@ -67,6 +67,11 @@ public:
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = INFINITY,
                  unsigned layerMask = layers::DefaultRaycastLayers,
                  QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    // The nearest solid scenery collider (one with no rigidbody) along the ray: boxes are met
+    // exactly, other shapes by Bullet's single-object test. For the short rays cast every frame
+    // per agent, at a fraction of Raycast's cost, and exact on a ground box kilometres wide.
+    bool RaycastScenery(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                        unsigned layerMask = layers::DefaultRaycastLayers);
     // Every hit along the ray, nearest first (one per collider).
     std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                        float maxDistance = INFINITY,
@@ -138,6 +143,7 @@ private:
     unsigned ignoreMatrix_[32] = {};
     long nextSequence_ = 0;
     size_t colliderCount_ = 0;
+    std::vector<const btCollisionObject*> rayCandidates_;  // RaycastScenery's, kept between calls
     std::vector<Collider*> standalone_;  // static and trigger colliders with their own object
     std::vector<Rigidbody*> bodies_;     // creation order
     struct ContactPoint {

@@ -12,81 +12,27 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RayShape.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
 namespace {
 
-// The wheel rays: solid colliders on the wanted layers, never the car itself. Boxes are met
-// exactly (a slab test in the box's frame): Bullet's general ray test drifts by decimetres on a
-// ground box a few kilometres wide, enough to drop a car onto its belly. Other shapes go through
-// Bullet's own single-object test.
+// The wheel rays: solid colliders on the wanted layers, never the car itself, met one by one
+// (RayShape.h: boxes exactly, as a car on a ground box kilometres wide needs).
 struct WheelRaycaster : btVehicleRaycaster {
     btCollisionWorld* world = nullptr;
     const btCollisionObject* self = nullptr;
     const unsigned* mask = nullptr;
     std::vector<const btCollisionObject*> candidates;
 
-    struct Gather : btBroadphaseRayCallback {
-        std::vector<const btCollisionObject*>& out;
-        explicit Gather(std::vector<const btCollisionObject*>& o) : out(o) {}
-        bool process(const btBroadphaseProxy* proxy) override {
-            out.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return true;
-        }
-    };
-
     bool Wanted(const Collider* c) const {
         return c && !c->isTrigger() && ((*mask >> (c->gameObject()->layer & 31)) & 1u);
     }
 
-    // Nearest entry of the segment into a box, as a fraction of the segment; false when none.
-    static bool RayBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box,
-                       btScalar& fraction, btVector3& normal) {
-        const btTransform inv = pose.inverse();
-        const btVector3 a = inv * from, b = inv * to, d = b - a;
-        const btVector3 half = box.getHalfExtentsWithMargin();
-        btScalar enter = 0, leave = 1;
-        int axis = -1;
-        btScalar sign = 0;
-        for (int i = 0; i < 3; ++i) {
-            if (btFabs(d[i]) < SIMD_EPSILON) {
-                if (a[i] < -half[i] || a[i] > half[i]) return false;
-                continue;
-            }
-            btScalar t0 = (-half[i] - a[i]) / d[i], t1 = (half[i] - a[i]) / d[i];
-            btScalar s = -1;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                sign = s;
-            }
-            leave = std::min(leave, t1);
-            if (enter > leave) return false;
-        }
-        if (axis < 0) return false;  // starts inside: not a surface to stand on
-        btVector3 n(0, 0, 0);
-        n[axis] = sign;
-        fraction = enter;
-        normal = pose.getBasis() * n;
-        return true;
-    }
-
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        candidates.clear();
-        Gather gather(candidates);
-        const btVector3 dir = (to - from).normalized();
-        for (int i = 0; i < 3; ++i) {
-            gather.m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
-            gather.m_signs[i] = gather.m_rayDirectionInverse[i] < 0;
-        }
-        gather.m_lambda_max = dir.dot(to - from);
-        world->getBroadphase()->rayTest(from, to, gather);
+        bt::ObjectsAlong(*world->getBroadphase(), from, to, candidates);
 
         btScalar best = 2;
         btVector3 bestNormal(0, 1, 0);
@@ -94,21 +40,7 @@ struct WheelRaycaster : btVehicleRaycaster {
         auto consider = [&](const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose) {
             btScalar f;
             btVector3 n;
-            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                if (!RayBox(from, to, pose, *static_cast<const btBoxShape*>(shape), f, n)) return;
-            } else {
-                btCollisionWorld::ClosestRayResultCallback cb(from, to);
-                cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-                btTransform rayFrom, rayTo;
-                rayFrom.setIdentity();
-                rayFrom.setOrigin(from);
-                rayTo.setIdentity();
-                rayTo.setOrigin(to);
-                btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(o), shape, pose, cb);
-                if (!cb.hasHit()) return;
-                f = cb.m_closestHitFraction;
-                n = cb.m_hitNormalWorld;
-            }
+            if (!bt::RayShape(from, to, o, shape, pose, f, n)) return;
             if (f < best) {
                 best = f;
                 bestNormal = n;

@@ -209,4 +209,35 @@ TEST_F(Queries, SurfaceTrianglesMatchTheShapeAndFaceOutwards) {
     }
 }
 
+// The ground under walking agents: the nearest scenery along a short ray, exact on a ground box
+// kilometres wide wherever it is met, past bodies, triggers and masked layers, and not a box the
+// ray starts in.
+TEST_F(Queries, SceneryRaysMeetTheGroundExactlyAndPassBodiesTriggersAndMaskedLayers) {
+    BoxCollider* ground = Box("Ground", {0, -0.5f, 0}, {3000, 1, 3000});
+    BoxCollider* step = Box("Step", {40, 0.25f, 0}, {2, 0.5f, 2});
+    Body(Box("Crate", {0, 0.5f, 20}, {1, 1, 1}));
+    Box("Zone", {0, 0.5f, -20}, {2, 2, 2})->set_isTrigger(true);
+    Box("Hidden", {-40, 0.5f, 0}, {2, 1, 2}, layers::IgnoreRaycast);
+    Box("Around", {0, 0.5f, 60}, {4, 4, 4});
+    struct Case {
+        glm::vec3 from;
+        Collider* expected;
+        float y;
+    };
+    const Case cases[] = {
+        {{0, 0.4f, 0}, ground, 0.0f},      {{1400, 0.4f, -1400}, ground, 0.0f}, {{40, 0.9f, 0}, step, 0.5f},
+        {{0, 1.2f, 20}, ground, 0.0f},     {{0, 1.2f, -20}, ground, 0.0f},      {{-40, 1.2f, 0}, ground, 0.0f},
+        {{0, 1.0f, 60}, ground, 0.0f},     {{3000, 0.4f, 0}, nullptr, 0.0f},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = physics->RaycastScenery(c.from, {0, -1, 0}, hit, 2.0f);
+        EXPECT_EQ(found, c.expected != nullptr) << c.from.x << "," << c.from.z;
+        EXPECT_EQ(hit.collider.get(), c.expected) << c.from.x << "," << c.from.z;
+        if (!found) continue;
+        EXPECT_NEAR(hit.point.y, c.y, 1e-5f) << c.from.x << "," << c.from.z;
+        EXPECT_NEAR(hit.normal.y, 1.0f, 1e-6f);
+    }
+}
+
 }  // namespace

@@ -60,6 +60,36 @@ TEST(Mesh, BoxAndPlaneCounts) {
     EXPECT_TRUE(Mesh::Create(MeshShape::None, glm::vec3(1)).vertices.empty());
 }
 
+// A height grid's surface, placed at its centre: its samples, faces up by the winding rule,
+// smooth normals, texture repeating by world metres, bounds grown to hold it.
+TEST(Mesh, AHeightGridIsAddedAsItsSurfaceFacingUp) {
+    HeightGrid g;
+    g.columns = 4;
+    g.rows = 3;
+    g.spacing = 2.0f;
+    g.heights = {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3};  // rising along x by half a metre a metre
+    Mesh m = Mesh::Create(MeshShape::Plane, {1, 1, 1});  // what is there stays
+    const size_t before = m.vertices.size(), indicesBefore = m.indices.size();
+    m.AppendHeightGrid(g, {10, 5, 20}, 4.0f);
+    ASSERT_EQ(m.vertices.size(), before + 12);
+    ASSERT_EQ(m.indices.size(), indicesBefore + 3u * 2 * 3 * 2);
+    EXPECT_EQ(m.vertices[before], glm::vec3(7, 5, 18));
+    EXPECT_EQ(m.vertices[before + 11], glm::vec3(13, 8, 22));
+    EXPECT_EQ(m.uv[before + 11], glm::vec2(13, 22) / 4.0f);
+    EXPECT_EQ(m.boundsMax, glm::vec3(13, 8, 22));
+    EXPECT_EQ(m.boundsMin, glm::vec3(-0.5f, 0, -0.5f));
+    for (size_t i = before; i < m.vertices.size(); ++i)
+        EXPECT_NEAR(glm::dot(m.normals[i], glm::normalize(glm::vec3(-0.5f, 1, 0))), 1.0f, 1e-5f);
+    for (size_t t = indicesBefore; t < m.indices.size(); t += 3) {
+        const glm::vec3 a = m.vertices[m.indices[t]], b = m.vertices[m.indices[t + 1]], c = m.vertices[m.indices[t + 2]];
+        EXPECT_LT(glm::cross(b - a, c - a).y, 0.0f) << "triangle " << (t - indicesBefore) / 3 << " faces down";
+    }
+    HeightGrid bad = g;
+    bad.heights.pop_back();
+    m.AppendHeightGrid(bad, {}, 4.0f);
+    EXPECT_EQ(m.vertices.size(), before + 12) << "an invalid grid adds nothing";
+}
+
 TEST(MeshFilter, RebuildsWhenTheShapeChanges) {
     Engine engine;
     GameObject* g = engine.CreateGameObject("Crate");

@@ -106,5 +106,10 @@ TEST(Soak, GameplayReloadsAndPausesDoNotGrowMemory) {
     if (HeapInUse() > 0) {
         EXPECT_LT(growth(heap), 96.0) << "bytes in use per reload";
     }
-    EXPECT_LT(growth(rss), 3.0) << "resident kilobytes per reload";
+    // Under the emulator the resident size is the emulator's own, and it keeps memory for every
+    // thread a load starts (the navmesh bake, the decoders) after the thread has ended: only the
+    // heap, counted by the game's own allocator, says anything there.
+    if (std::string(IRONFOLD_EMULATOR).empty()) {
+        EXPECT_LT(growth(rss), 3.0) << "resident kilobytes per reload";
+    }
 }

@@ -41,7 +41,9 @@ ModelPtr Models::Load(const std::string& name) {
 }
 
 ModelPtr Models::Take(const std::string& name) {
-    auto [job, i] = pending_.at(name);
+    // Named rather than bound as a pair: the lambda below captures `job`.
+    Job* const job = pending_.at(name).first;
+    const size_t i = pending_.at(name).second;
     pending_.erase(name);
     job->batch->Need(i);
     for (const LogEntry& e : job->logs[i]->entries()) engine().log().Write(e.level, e.text);

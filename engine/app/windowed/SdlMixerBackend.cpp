@@ -96,7 +96,9 @@ SdlMixerBackend::~SdlMixerBackend() {
 Mix_Chunk* SdlMixerBackend::ChunkFor(const std::string& path) {
     if (auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     if (!decoding_.count(path)) Decode({path});
-    auto [job, i] = decoding_.at(path);
+    // Named rather than bound as a pair: the lambda below captures `job`.
+    Job* const job = decoding_.at(path).first;
+    const size_t i = decoding_.at(path).second;
     job->batch->Need(i);
     decoding_.erase(path);
     Mix_Chunk* chunk = job->chunks[i];

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/core/Engine.h"
 
@@ -230,18 +231,51 @@ Animation::Bound& Animation::BindState(size_t i) {
         b.still[ci] = still;
         b.value[ci] = still ? keys.front().value : 0.0f;
     }
+    std::vector<unsigned char> seen(binder_.entryCount(), 0);
+    b.distinct = true;
+    for (size_t e : b.entry) b.distinct = b.distinct && !std::exchange(seen[e], 1);
     return b;
 }
 
+namespace {
+// A clip that just finished still shows its last frame this once.
+bool JustEnded(const AnimationState& s) {
+    return !s.enabled && s.clip && s.clip->wrapMode == WrapMode::Once && s.time >= s.clip->length && s.weight > 0.0f;
+}
+bool Shows(const AnimationState& s, bool justEnded) {
+    return (s.enabled || justEnded) && s.clip && s.weight > 0.0f;
+}
+}  // namespace
+
 void Animation::Sample() {
+    GameObject& root = *gameObject();
+    // Mostly one clip plays alone: its values go straight to their targets, each weighed as a
+    // blend of one would weigh it, so the pose is the same to the bit.
+    size_t shown = 0, only = 0;
+    for (size_t si = 0; si < states_.size() && shown < 2; ++si)
+        if (Shows(states_[si], JustEnded(states_[si]))) ++shown, only = si;
+    if (shown == 1 && !binder_.hasSetters()) {
+        AnimationState& s = states_[only];
+        const bool justEnded = JustEnded(s);
+        Bound& b = BindState(only);
+        if (b.distinct) {
+            const float ct = s.clip->WrapTime(s.time);
+            const float w = s.weight;
+            for (size_t ci = 0; ci < b.count; ++ci) {
+                const float v = b.still[ci] ? b.value[ci] : b.curves[ci].curve.Evaluate(ct, b.cursor[ci]);
+                binder_.Set(root, b.entry[ci], (v * w) / w);
+            }
+            if (justEnded) s.weight = 0.0f;
+            binder_.Commit();
+            return;
+        }
+    }
     std::vector<Value>& values = values_;
     values.clear();
     for (size_t si = 0; si < states_.size(); ++si) {
         AnimationState& s = states_[si];
-        // A clip that just finished still shows its last frame this once.
-        bool justEnded = !s.enabled && s.clip && s.clip->wrapMode == WrapMode::Once && s.time >= s.clip->length &&
-                         s.weight > 0.0f;
-        if ((!s.enabled && !justEnded) || !s.clip || s.weight <= 0.0f) continue;
+        const bool justEnded = JustEnded(s);
+        if (!Shows(s, justEnded)) continue;
         Bound& b = BindState(si);
         if (slotOf_.size() < binder_.entryCount()) slotOf_.resize(binder_.entryCount(), -1);
         const float ct = s.clip->WrapTime(s.time);
@@ -262,7 +296,6 @@ void Animation::Sample() {
     }
     for (const Value& v : values) slotOf_[v.entry] = -1;
     // Written by entry number: a property hook that removes clips changes nothing here.
-    GameObject& root = *gameObject();
     for (size_t i = 0; i < values.size(); ++i) binder_.Set(root, values[i].entry, values[i].sum / values[i].weight);
     binder_.Commit();
 }

@@ -71,6 +71,7 @@ private:
         std::vector<unsigned> cursor;
         std::vector<unsigned char> still;  // a curve of one value throughout: nothing to search
         std::vector<float> value;          // that value
+        bool distinct = true;              // no two curves write the same property
     };
     Bound& BindState(size_t state);
 

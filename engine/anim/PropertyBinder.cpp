@@ -21,15 +21,25 @@ PropertyBinder::Entry& PropertyBinder::Find(const std::string& path, const std::
     e.path = path;
     e.property = property;
     entries_.push_back(std::move(e));
+    fast_.emplace_back();
     return entries_.back();
 }
 
 void PropertyBinder::Bind(const std::string& path, const std::string& property, Setter fn) {
-    Find(path, property).custom = std::move(fn);
+    Entry& e = Find(path, property);
+    e.custom = std::move(fn);
+    fast_[static_cast<size_t>(&e - entries_.data())] = {};  // a setter in code goes the long way
+    setters_ = static_cast<int>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& x) { return bool(x.custom); }));
 }
 
-void PropertyBinder::Unbind(const std::string& path, const std::string& property) {
-    Find(path, property).custom = nullptr;
+void PropertyBinder::Unbind(const std::string& path, const std::string& property) { Bind(path, property, nullptr); }
+
+std::uint32_t PropertyBinder::RotationOf(GameObject* target) {
+    for (size_t i = 0; i < rotations_.size(); ++i)
+        if (rotations_[i].target == target) return static_cast<std::uint32_t>(i);
+    rotations_.emplace_back();
+    rotations_.back().target = target;
+    return static_cast<std::uint32_t>(rotations_.size() - 1);
 }
 
 bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
@@ -53,6 +63,7 @@ bool PropertyBinder::Resolve(GameObject& root, Entry& e) {
     for (auto& [n, b] : builtins)
         if (e.property == n) {
             e.builtin = b;
+            if (b >= Builtin::QuatX && b <= Builtin::QuatW) e.rotation = RotationOf(g);
             return true;
         }
     for (auto& c : g->components())
@@ -88,6 +99,18 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
 
 void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
     if (entry >= entries_.size()) return;
+    // Targets found before the engine last destroyed anything are still there.
+    const std::uint64_t destructions = root.engine().destructions();
+    if (destructions != checked_) {
+        for (Fast& f : fast_) f.transform = nullptr;
+        checked_ = destructions;
+    }
+    const Fast& f = fast_[entry];
+    if (f.transform) return Write(*f.transform, f.builtin, f.rotation, v);
+    SetSlow(root, entry, v);
+}
+
+void PropertyBinder::SetSlow(GameObject& root, size_t entry, float v) {
     Entry& e = entries_[entry];
     const std::string& path = e.path;
     const std::string& property = e.property;
@@ -106,52 +129,12 @@ void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
         }
     }
     GameObject* g = e.target.get();
-    Transform* t = g->transform();
-    auto setPos = [&](int i) {
-        glm::vec3 p = t->localPosition();
-        if (Same(p[i], v)) return;
-        p[i] = v;
-        t->set_localPosition(p);
-    };
-    auto setRot = [&](int i) {
-        glm::vec3 r = t->localEulerAngles();
-        r[i] = v;
-        t->set_localEulerAngles(r);
-    };
-    auto setScale = [&](int i) {
-        glm::vec3 s = t->localScale();
-        if (Same(s[i], v)) return;
-        s[i] = v;
-        t->set_localScale(s);
-    };
-    auto stage = [&](int i) {
-        // The four parts of a rotation arrive one after another: look from the newest.
-        auto it = std::find_if(staged_.rbegin(), staged_.rend(),
-                               [&](const StagedRotation& s) { return s.target == g; });
-        if (it == staged_.rend()) {
-            staged_.push_back({g, {0, 0, 0, 1}, {false, false, false, false}, {0, 0, 0, 0}});
-            it = staged_.rbegin();
-        }
-        it->q[i] = v;
-        it->set[i] = true;
-        it->part[i] = entry;
-    };
     switch (e.builtin) {
-        case Builtin::QuatX: return stage(0);
-        case Builtin::QuatY: return stage(1);
-        case Builtin::QuatZ: return stage(2);
-        case Builtin::QuatW: return stage(3);
-        case Builtin::PosX: return setPos(0);
-        case Builtin::PosY: return setPos(1);
-        case Builtin::PosZ: return setPos(2);
-        case Builtin::RotX: return setRot(0);
-        case Builtin::RotY: return setRot(1);
-        case Builtin::RotZ: return setRot(2);
-        case Builtin::ScaleX: return setScale(0);
-        case Builtin::ScaleY: return setScale(1);
-        case Builtin::ScaleZ: return setScale(2);
         case Builtin::Active: g->SetActive(v > 0.5f); return;
         case Builtin::None: break;
+        default:
+            fast_[entry] = {g->transform(), e.builtin, e.rotation};
+            return Write(*g->transform(), e.builtin, e.rotation, v);
     }
     // Several components may implement properties; the first that knows the name takes it.
     for (auto& c : g->components()) {
@@ -165,8 +148,57 @@ void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
     }
 }
 
+void PropertyBinder::Write(Transform& t, Builtin builtin, std::uint32_t rotation, float v) {
+    auto setPos = [&](int i) {
+        glm::vec3 p = t.localPosition();
+        if (Same(p[i], v)) return;
+        p[i] = v;
+        t.set_localPosition(p);
+    };
+    auto setRot = [&](int i) {
+        glm::vec3 r = t.localEulerAngles();
+        r[i] = v;
+        t.set_localEulerAngles(r);
+    };
+    auto setScale = [&](int i) {
+        glm::vec3 s = t.localScale();
+        if (Same(s[i], v)) return;
+        s[i] = v;
+        t.set_localScale(s);
+    };
+    auto stage = [&](int i) {
+        Rotation& r = rotations_[rotation];
+        if (r.pose != pose_) {
+            r.pose = pose_;
+            r.q[0] = r.q[1] = r.q[2] = 0.0f;
+            r.q[3] = 1.0f;
+            r.set[0] = r.set[1] = r.set[2] = r.set[3] = false;
+            staged_.push_back(rotation);
+        }
+        r.q[i] = v;
+        r.set[i] = true;
+    };
+    switch (builtin) {
+        case Builtin::QuatX: return stage(0);
+        case Builtin::QuatY: return stage(1);
+        case Builtin::QuatZ: return stage(2);
+        case Builtin::QuatW: return stage(3);
+        case Builtin::PosX: return setPos(0);
+        case Builtin::PosY: return setPos(1);
+        case Builtin::PosZ: return setPos(2);
+        case Builtin::RotX: return setRot(0);
+        case Builtin::RotY: return setRot(1);
+        case Builtin::RotZ: return setRot(2);
+        case Builtin::ScaleX: return setScale(0);
+        case Builtin::ScaleY: return setScale(1);
+        case Builtin::ScaleZ: return setScale(2);
+        default: return;
+    }
+}
+
 void PropertyBinder::Commit() {
-    for (auto& s : staged_) {
+    for (std::uint32_t index : staged_) {
+        Rotation& s = rotations_[index];
         GameObject* g = s.target;
         if (g->destroyed()) continue;
         Transform* t = g->transform();
@@ -175,10 +207,9 @@ void PropertyBinder::Commit() {
         if (whole) {
             // The same four parts as last time, and the rotation they made still in place: the
             // write would change nothing.
-            const Entry& x = entries_[s.part[0]];
-            bool same = x.hasWritten && Same(cur.x, x.written.x) && Same(cur.y, x.written.y) &&
-                        Same(cur.z, x.written.z) && Same(cur.w, x.written.w);
-            for (int i = 0; same && i < 4; ++i) same = entries_[s.part[i]].hasLast && Same(entries_[s.part[i]].last, s.q[i]);
+            bool same = s.hasWritten && Same(cur.x, s.written.x) && Same(cur.y, s.written.y) &&
+                        Same(cur.z, s.written.z) && Same(cur.w, s.written.w);
+            for (int i = 0; same && i < 4; ++i) same = Same(s.from[i], s.q[i]);
             if (same) continue;
         }
         // glm keeps w first in memory order of its constructor, so name the parts.
@@ -187,15 +218,12 @@ void PropertyBinder::Commit() {
         const float len = glm::length(q);
         if (len > 1e-6f) t->set_localRotation(q / len);
         if (!whole) continue;
-        for (int i = 0; i < 4; ++i) {
-            entries_[s.part[i]].last = s.q[i];
-            entries_[s.part[i]].hasLast = true;
-        }
-        Entry& x = entries_[s.part[0]];
-        x.hasWritten = len > 1e-6f;
-        x.written = t->localRotation();
+        for (int i = 0; i < 4; ++i) s.from[i] = s.q[i];
+        s.hasWritten = len > 1e-6f;
+        s.written = t->localRotation();
     }
     staged_.clear();
+    ++pose_;
 }
 
 }  // namespace engine

@@ -169,6 +169,7 @@ void Engine::MarkDestroyed(GameObject* obj) {
     std::vector<GameObject*> all;
     obj->CollectSubtree(all);
     for (GameObject* g : all) g->destroyed_ = true;
+    ++destructions_;
 }
 
 void Engine::FreeComponent(Component* c) {

@@ -92,6 +92,9 @@ public:
     void Destroy(GameObject* obj, double delay = 0);
     void Destroy(Component* c, double delay = 0);
     void DontDestroyOnLoad(GameObject* obj);
+    // Goes up each time objects are destroyed (between frames), so a cache of objects found
+    // earlier can tell it is still good without checking each one.
+    std::uint64_t destructions() const { return destructions_; }
 
     // First active match in load order, persistent objects first; destroyed ones are skipped.
     GameObject* Find(std::string_view name) const;
@@ -216,6 +219,7 @@ private:
     std::vector<ServiceEntry> services_;  // sorted by rank
     std::vector<Service*> serviceByType_;  // indexed by TypeId; null where none
     uint64_t servicesAdded_ = 0;
+    std::uint64_t destructions_ = 0;
     bool shuttingDown_ = false;
 };
 

@@ -137,3 +137,46 @@ TEST_F(ClipSampling, APoseThatHoldsStillMarksNothingMovedYetPutsBackWhatOthersMo
 }
 
 }  // namespace
+
+namespace {
+
+// Targets are kept between frames: a part destroyed and made again under its name is found
+// anew, and parts destroyed elsewhere change nothing for the ones still there.
+TEST_F(ClipSampling, APartMadeAgainUnderItsNameIsAnimatedAgain) {
+    const glm::quat turned = glm::normalize(glm::quat(0.8f, 0.0f, 0.6f, 0.0f));
+    auto wave = Clip("Wave", 1.0f);
+    wave->SetCurve("Arm", "localPosition.x", AnimationCurve::Linear(0, 0, 1, 1));
+    wave->SetCurve("Arm", "localRotation.x", AnimationCurve::Constant(turned.x));
+    wave->SetCurve("Arm", "localRotation.y", AnimationCurve::Constant(turned.y));
+    wave->SetCurve("Arm", "localRotation.z", AnimationCurve::Constant(turned.z));
+    wave->SetCurve("Arm", "localRotation.w", AnimationCurve::Constant(turned.w));
+    wave->SetCurve("", "localPosition.y", AnimationCurve::Linear(0, 0, 1, 2));
+    anim->AddClip(wave);
+    anim->Play("Wave");
+    e->Step(0.25);
+    EXPECT_NEAR(arm->transform()->localPosition().x, 0.25f, 1e-5f);
+
+    e->Destroy(arm);
+    e->Destroy(e->CreateGameObject("Elsewhere"));
+    e->Step(0.25);  // the old arm goes at the end of this frame
+    EXPECT_NEAR(g->transform()->localPosition().y, 1.0f, 1e-5f);
+    GameObject* again = e->CreateGameObject("Arm", g);
+    e->Step(0.25);
+    EXPECT_NEAR(again->transform()->localPosition().x, 0.75f, 1e-5f);
+    EXPECT_NEAR(glm::dot(again->transform()->localRotation(), turned), 1.0f, 1e-6f);
+    EXPECT_NEAR(g->transform()->localPosition().y, 1.5f, 1e-5f);
+}
+
+// A clip naming one property twice (its curve list edited by hand) blends the two even when
+// it plays alone.
+TEST_F(ClipSampling, AClipNamingAPropertyTwiceAveragesItsCurves) {
+    auto twice = Clip("Twice", 1.0f);
+    twice->SetCurve("Arm", "localPosition.x", AnimationCurve::Constant(2.0f));
+    twice->curves.push_back({"Arm", "localPosition.x", AnimationCurve::Constant(4.0f)});
+    anim->AddClip(twice);
+    anim->Play("Twice");
+    e->Step(0.1);
+    EXPECT_FLOAT_EQ(arm->transform()->localPosition().x, 3.0f);
+}
+
+}  // namespace

@@ -117,6 +117,7 @@ Rigidbody* Physics::BodyFor(const Collider* c) const {
 }
 
 void Physics::AddCollider(Collider* c) {
+    ++worldEdits_;
     if (c->registered_ || !Registrable(c)) return;
     if (c->sequence_ < 0) c->sequence_ = NextSequence();
     c->registered_ = true;
@@ -166,6 +167,7 @@ void Physics::AddCollider(Collider* c) {
 }
 
 void Physics::RemoveCollider(Collider* c) {
+    ++worldEdits_;
     if (!c->registered_) return;
     c->registered_ = false;
     --colliderCount_;
@@ -210,6 +212,7 @@ void Physics::ReattachSubtree(GameObject* root) {
 }
 
 void Physics::AddBody(Rigidbody* b) {
+    ++worldEdits_;
     if (b->body_ || b->destroyed() || !b->enabled() || !b->gameObject()->activeInHierarchy()) return;
     if (b->sequence_ < 0) b->sequence_ = NextSequence();
     btRigidBody::btRigidBodyConstructionInfo info(b->mass_, nullptr, nullptr);
@@ -231,6 +234,7 @@ void Physics::AddBody(Rigidbody* b) {
 }
 
 void Physics::RemoveBody(Rigidbody* b) {
+    ++worldEdits_;
     if (!b->body_) return;
     b->velocity_ = bt::V(b->body_->getLinearVelocity());
     b->angularVelocity_ = bt::V(b->body_->getAngularVelocity());
@@ -263,6 +267,7 @@ void Physics::RemoveBody(Rigidbody* b) {
 }
 
 void Physics::RebuildBody(Rigidbody* b) {
+    ++worldEdits_;
     if (!b->body_) return;
     btRigidBody& body = *b->body_;
     if (body.isInWorld()) world_->removeRigidBody(&body);
@@ -301,6 +306,7 @@ void Physics::ForgetPairs(const Collider* c) {
 // ---------------------------------------------------------------- stepping
 
 void Physics::SyncTransforms() {
+    ++worldEdits_;
     syncedFrame_ = engine().time().frameCount();
     syncedStep_ = fixedSteps_;
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -374,6 +380,7 @@ void Physics::OnFixedStep(double dt) {
     } catch (...) {
         engine().ReportException("physics step", nullptr);
     }
+    ++worldEdits_;
     WriteBackBodies();
     syncedStep_ = fixedSteps_;  // bodies and transforms agree again
     DeliverContacts();
@@ -592,18 +599,24 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-// How far a ray from `origin` can usefully go: to the far side of everything in the world.
-float ClipLength(btBroadphaseInterface& bp, const glm::vec3& origin, float maxDistance) {
-    btVector3 mn, mx;
-    bp.getBroadphaseAabb(mn, mx);
-    glm::vec3 a = bt::V(mn), b = bt::V(mx);
-    glm::vec3 far = glm::max(glm::abs(origin - a), glm::abs(origin - b));
+}  // namespace
+
+// How far a ray from `origin` can usefully go: to the far side of everything in the world (and
+// a metre beyond, so never less than a metre: a shorter ray needs no bounds).
+float Physics::ClipLength(const glm::vec3& origin, float maxDistance) {
+    if (maxDistance <= 1.0f) return maxDistance;
+    if (boundsAt_ != worldEdits_) {
+        btVector3 mn, mx;
+        broadphase_->getBroadphaseAabb(mn, mx);
+        boundsMin_ = bt::V(mn);
+        boundsMax_ = bt::V(mx);
+        boundsAt_ = worldEdits_;
+    }
+    glm::vec3 far = glm::max(glm::abs(origin - boundsMin_), glm::abs(origin - boundsMax_));
     float reach = glm::length(far) + 1.0f;
     if (!std::isfinite(reach)) reach = 1e5f;
     return std::min(maxDistance, reach);
 }
-
-}  // namespace
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                       unsigned layerMask, QueryTriggerInteraction q) {
@@ -612,7 +625,7 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     if (!(dl > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
     EnsureSynced();
     glm::vec3 dir = direction / dl;
-    float len = ClipLength(*broadphase_, origin, maxDistance);
+    float len = ClipLength(origin, maxDistance);
     btVector3 from = bt::V(origin), to = bt::V(origin + dir * len);
     RayCallback cb(*this, QueryFilter{this, &Physics::Accept, layerMask, q}, origin, false);
     world_->rayTest(from, to, cb);
@@ -631,7 +644,7 @@ bool Physics::RaycastScenery(const glm::vec3& origin, const glm::vec3& direction
     if (!(dl > 1e-12f) || !(maxDistance > 0.0f) || !std::isfinite(origin.x + origin.y + origin.z)) return false;
     EnsureSynced();
     const glm::vec3 dir = direction / dl;
-    const float len = ClipLength(*broadphase_, origin, maxDistance);
+    const float len = ClipLength(origin, maxDistance);
     const btVector3 from = bt::V(origin), to = bt::V(origin + dir * len);
     bt::ObjectsAlong(*broadphase_, from, to, rayCandidates_);
     btScalar best = 2;
@@ -669,7 +682,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const glm::vec3& origin, const glm::
     if (!(dl > 1e-12f) || !(maxDistance > 0.0f)) return out;
     EnsureSynced();
     glm::vec3 dir = direction / dl;
-    float len = ClipLength(*broadphase_, origin, maxDistance);
+    float len = ClipLength(origin, maxDistance);
     RayCallback cb(*this, QueryFilter{this, &Physics::Accept, layerMask, q}, origin, true);
     world_->rayTest(bt::V(origin), bt::V(origin + dir * len), cb);
     std::stable_sort(cb.hits.begin(), cb.hits.end(),
@@ -699,7 +712,7 @@ bool Physics::SphereCast(const glm::vec3& origin, float radius, const glm::vec3&
     if (!(dl > 1e-12f) || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
     EnsureSynced();
     glm::vec3 dir = direction / dl;
-    float len = ClipLength(*broadphase_, origin, maxDistance);
+    float len = ClipLength(origin, maxDistance);
     btSphereShape sphere(radius);
     SweepCallback cb(QueryFilter{this, &Physics::Accept, layerMask, q}, origin, radius);
     btTransform from = bt::T(origin, glm::quat(1, 0, 0, 0)), to = bt::T(origin + dir * len, glm::quat(1, 0, 0, 0));

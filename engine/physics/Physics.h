@@ -13,6 +13,7 @@
 // Queries see colliders where their transforms were at the start of the current frame or
 // fixed step (or at the last SyncTransforms() call); enabling, disabling and shape changes
 // take effect at once. Rays and sphere casts ignore colliders that contain their start.
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -158,6 +159,11 @@ private:
     std::vector<ContactPoint> began_;
     long fixedSteps_ = 0;
     long syncedFrame_ = -1, syncedStep_ = -1;
+    // The world's bounds, read again only after something could have changed them: an object
+    // added, removed or moved into place, or a step. Every ray is clipped to them.
+    float ClipLength(const glm::vec3& origin, float maxDistance);
+    std::uint64_t worldEdits_ = 0, boundsAt_ = ~std::uint64_t(0);
+    glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
     bool delivering_ = false;
     std::vector<const btCollisionObject*> overlapScratch_;
 };

@@ -13,21 +13,14 @@ void TracerStreak::OnEnable() {
     length_ = 0.0f;
 }
 
-void TracerStreak::FixedUpdate() {
-    engine::MeshFilter* filter = filter_.get();
-    if (!filter || filter->destroyed()) {  // looked up once, not every step of every bullet
-        filter = GetComponent<engine::MeshFilter>();
-        filter_ = engine::Ref<engine::MeshFilter>(filter);
-    }
-    const float dt = static_cast<float>(engine().time().fixedDeltaTime());
-    if (!filter || dt <= 0.0f) return;
+void TracerStreak::Follow(engine::MeshFilter& filter, const glm::vec3& now, float dt) {
+    if (dt <= 0.0f) return;
     // The owner sizes the mesh round when it launches it; that size is the streak's width.
-    if (width_ <= 0.0f || filter->size.z != length_) width_ = std::max(filter->size.x, 1e-3f);
-    const glm::vec3 now = transform()->position();
+    if (width_ <= 0.0f || filter.size.z != length_) width_ = std::max(filter.size.x, 1e-3f);
     const float speed = glm::distance(now, last_) / dt;
     last_ = now;
     length_ = std::clamp(speed * seconds, width_, std::max(maxLength, width_));
-    filter->size = {width_, width_, length_};
+    filter.size = {width_, width_, length_};
 }
 
 }  // namespace effects

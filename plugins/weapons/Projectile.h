@@ -24,7 +24,12 @@
 namespace engine {
 class MeshFilter;
 class MeshRenderer;
+class Transform;
 }  // namespace engine
+
+namespace effects {
+class TracerStreak;
+}
 
 namespace weapons {
 
@@ -48,8 +53,10 @@ private:
     glm::vec3 velocity_{0.0f};
     float age_ = 0.0f;
     bool flying_ = false;
-    engine::MeshFilter* filter_ = nullptr;  // its own object's, for the length of its life
+    engine::Transform* transform_ = nullptr;  // its own object's, for the length of its life
+    engine::MeshFilter* filter_ = nullptr;
     engine::MeshRenderer* renderer_ = nullptr;
+    effects::TracerStreak* tracer_ = nullptr;  // stretched by the pool after each move
 };
 
 }  // namespace weapons

@@ -82,10 +82,12 @@ Projectile* ProjectilePool::Create() {
     filter->shape = engine::MeshShape::Sphere;
     auto* renderer = g->AddComponent<engine::MeshRenderer>();
     renderer->sharedMaterials.resize(1);
-    g->AddComponent<effects::TracerStreak>();
+    auto* tracer = g->AddComponent<effects::TracerStreak>();
     auto* p = g->AddComponent<Projectile>();
+    p->transform_ = g->transform();
     p->filter_ = filter;
     p->renderer_ = renderer;
+    p->tracer_ = tracer;
     g->SetActive(false);
     ++created_;
     return p;
@@ -161,7 +163,10 @@ void ProjectilePool::FixedUpdate() {
     for (size_t i = 0; i < count; ++i) {
         Projectile* p = live_[i].get();
         if (!p || !p->flying_) continue;
-        if (!Fly(*p, dt)) Release(p);
+        if (!Fly(*p, dt))
+            Release(p);
+        else if (effects::TracerStreak* tracer = p->tracer_; tracer && tracer->isActiveAndEnabled())
+            tracer->Follow(*p->filter_, p->transform_->position(), dt);
     }
     std::erase_if(live_, [](const engine::Ref<Projectile>& r) { return !r || !r->flying_; });
 }
@@ -170,7 +175,7 @@ bool ProjectilePool::Fly(Projectile& p, float dt) {
     const ProjectileTemplate& s = *p.settings_;
     p.age_ += dt;
     if (s.useGravity) p.velocity_ += engine().service<engine::Physics>().gravity() * dt;
-    engine::Transform* t = p.transform();
+    engine::Transform* t = p.transform_;
     const glm::vec3 start = t->position();
     glm::vec3 from = start;
     const float speed = glm::length(p.velocity_);

@@ -2,7 +2,7 @@
 // a plain loop of virtual calls over the very same behaviours (the engine's bookkeeping alone),
 // and a packed loop over objects of the same mix laid side by side in memory (what a frame would
 // cost if the objects were packed, so the scattered layout's cost shows). Also component lookups
-// and world transform reads.
+// and world transform reads, and the cost of freeing objects.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -239,6 +239,37 @@ void LookupFigures() {
     }
 }
 
+// Freeing objects: one subtree of 2000 out of a scene of N objects in subtrees of 2000 (its
+// frame's destructions), and the whole scene going at once (as a scene change or shutdown frees
+// every root), in milliseconds.
+void FreeFigures() {
+    constexpr int kSubtree = 2000;
+    for (int n : {20000, 100000}) {
+        std::vector<double> one, all;
+        for (int r = 0; r < 5; ++r) {
+            auto e = std::make_unique<engine::Engine>();
+            e->log().set_echo(false);
+            std::vector<engine::GameObject*> roots;
+            for (int i = 0; i < n / kSubtree; ++i) {
+                engine::GameObject* root = e->CreateGameObject("root");
+                roots.push_back(root);
+                for (int k = 1; k < kSubtree; ++k) AddMix(e->CreateGameObject("child", root), k);
+            }
+            e->Step(1.0 / 60);
+            e->Destroy(roots[roots.size() / 2]);
+            auto t0 = std::chrono::steady_clock::now();
+            e->Step(1.0 / 60);
+            auto t1 = std::chrono::steady_clock::now();
+            e.reset();
+            auto t2 = std::chrono::steady_clock::now();
+            one.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            all.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        }
+        std::printf("figure free_subtree_%d_of_%d %.2f ms\n", kSubtree, n, Median(one));
+        std::printf("figure free_all_%d %.2f ms\n", n, Median(all));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,5 +278,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     for (int n : {1000, 10000, 100000}) FrameFigures(n);
     LookupFigures();
+    FreeFigures();
     return 0;
 }

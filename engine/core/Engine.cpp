@@ -14,11 +14,12 @@ Engine::~Engine() {
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<GameObject*> roots;
         for (auto& o : objects_)
-            if (!o->transform()->parent() && o->persistent_ == (pass == 1)) roots.push_back(o.get());
+            if (o && !o->transform()->parent() && o->persistent_ == (pass == 1)) roots.push_back(o.get());
         for (GameObject* r : roots) {
             MarkDestroyed(r);
             FreeObject(r);
         }
+        CompactObjects();
     }
     objects_.clear();
     // Highest rank first: the renderer goes before what it draws, input last.
@@ -51,6 +52,7 @@ GameObject* Engine::CreateGameObject(std::string name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* g = owned.get();
     g->serial_ = nextSerial_++;
+    g->slot_ = objects_.size();
     objects_.push_back(std::move(owned));
     if (parent) {
         g->transform()->parent_ = parent->transform();
@@ -216,12 +218,25 @@ void Engine::FreeObject(GameObject* root) {
         g->transform()->parent_ = nullptr, g->transform()->children_.clear();
         Unlist(*g, g->tag.str());
     }
-    std::vector<const GameObject*> doomed(all.begin(), all.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [&](const std::unique_ptr<GameObject>& o) {
-                                      return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-                                  }),
-                   objects_.end());
+    // Each object knows its place in the list: freeing a subtree costs its own size, not the
+    // scene's. The places close up in CompactObjects.
+    for (GameObject* g : all) {
+        objects_[g->slot_].reset();
+        ++freedSlots_;
+    }
+}
+
+void Engine::CompactObjects() {
+    if (freedSlots_ == 0) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        if (!objects_[i]) continue;
+        objects_[i]->slot_ = kept;
+        if (i != kept) objects_[kept] = std::move(objects_[i]);
+        ++kept;
+    }
+    objects_.resize(kept);
+    freedSlots_ = 0;
 }
 
 void Engine::ProcessDestructions(bool all) {
@@ -246,6 +261,7 @@ void Engine::ProcessDestructions(bool all) {
             FreeComponent(c);
         }
     }
+    CompactObjects();
     // Hooks run above may have queued more; keep them for their time.
     for (auto& d : destroyQueue_) later.push_back(d);
     destroyQueue_ = std::move(later);
@@ -258,7 +274,7 @@ void Engine::ForEachObject(bool includeInactive, const std::function<bool(GameOb
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < objects_.size(); ++i) {
             GameObject* g = objects_[i].get();
-            if (g->persistent_ != (pass == 0) || g->destroyed_) continue;
+            if (!g || g->persistent_ != (pass == 0) || g->destroyed_) continue;
             if (!includeInactive && !g->activeInHierarchy_) continue;
             if (!fn(*g)) return;
         }

@@ -122,7 +122,7 @@ public:
     void ForEachObject(bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
     // The same walk over the objects with this tag only: tags are indexed as they are set.
     void ForEachWithTag(std::string_view tag, bool includeInactive, const std::function<bool(GameObject&)>& fn) const;
-    size_t objectCount() const { return objects_.size(); }
+    size_t objectCount() const { return objects_.size() - freedSlots_; }
 
     // --- messages and operations by name ---
     // Reaches every behaviour of an active object that has an operation of that name, enabled or
@@ -167,7 +167,10 @@ private:
     void RunFixedSteps();
     void LoadPendingScene();
     void ProcessDestructions(bool all);
+    // Frees an object and its subtree at once, leaving their places in the list of objects
+    // empty until CompactObjects closes them up (once for a whole batch of frees).
     void FreeObject(GameObject* obj);
+    void CompactObjects();
     void FreeComponent(Component* c);
     void MarkDestroyed(GameObject* obj);
     void Retag(GameObject& g, std::string_view old);
@@ -190,7 +193,8 @@ private:
     MainThreadQueue mainThread_;
     Events events_;
 
-    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<GameObject>> objects_;  // in creation order; null where one was freed
+    size_t freedSlots_ = 0;
     std::uint64_t nextSerial_ = 0;
     struct TextHash {
         using is_transparent = void;

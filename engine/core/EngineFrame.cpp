@@ -77,6 +77,7 @@ void Engine::LoadPendingScene() {
         if (!o->persistent_ && !o->transform()->parent()) roots.push_back(o.get());
     for (GameObject* r : roots) MarkDestroyed(r);
     for (GameObject* r : roots) FreeObject(r);
+    CompactObjects();
     ForEachService([](Service& s) { s.OnSceneUnloaded(); });
     scenes_.activeName_ = pending->name;
     const size_t firstNew = objects_.size();

@@ -142,6 +142,7 @@ private:
 
     Engine* engine_;
     std::uint64_t serial_ = 0;  // creation order, which the tag index keeps
+    size_t slot_ = 0;           // where the engine's list of objects holds it
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     struct Lookup {

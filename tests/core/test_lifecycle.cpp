@@ -143,6 +143,47 @@ TEST_F(Lifecycle, DestroyingAParentFreesItsChildren) {
     EXPECT_EQ(e->objectCount(), 0u);
 }
 
+// Its OnDestroy looks the scene over and leaves something behind, as a wreck does.
+class LooksAround : public Behaviour {
+    ENGINE_TYPE(LooksAround)
+public:
+    std::vector<std::string>* seen = nullptr;
+    void OnDestroy() override {
+        for (Transform* t : engine().FindObjectsOfType<Transform>()) seen->push_back(t->gameObject()->name);
+        engine().CreateGameObject("left behind");
+    }
+};
+
+TEST_F(Lifecycle, FreeingSeveralSubtreesInOneFrameKeepsTheRestInOrder) {
+    std::vector<std::string> seen;
+    Make("a");
+    Recorder* b = Make("b");
+    for (const char* kid : {"b1", "b2", "b3"}) Make(kid, b->gameObject());
+    Make("c");
+    Recorder* d = Make("d");
+    d->gameObject()->AddComponent<LooksAround>()->seen = &seen;
+    Make("c");  // a second "c": Find gives the first made
+    Ref<GameObject> b2 = e->Find("b2");
+    e->Destroy(b->gameObject());
+    e->Destroy(d->gameObject());
+    e->Step(1.0 / 60);
+    EXPECT_FALSE(b2);
+    // d's hook ran after b's subtree was freed and saw only what was still there.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a", "c", "c"}));
+    std::vector<std::string> left;
+    for (Transform* t : e->FindObjectsOfType<Transform>()) left.push_back(t->gameObject()->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"a", "c", "c", "left behind"}));
+    EXPECT_EQ(e->objectCount(), 4u);
+    EXPECT_EQ(e->Find("c"), e->FindObjectsOfType<Transform>()[1]->gameObject());
+    // What is made after the frees is found after what was there.
+    Make("e");
+    e->Destroy(e->Find("a"));
+    e->Step(1.0 / 60);
+    left.clear();
+    for (Transform* t : e->FindObjectsOfType<Transform>()) left.push_back(t->gameObject()->name);
+    EXPECT_EQ(left, (std::vector<std::string>{"c", "c", "left behind", "e"}));
+}
+
 TEST_F(Lifecycle, DestroyingAComponentLeavesTheObject) {
     Recorder* r = Make("a");
     GameObject* g = r->gameObject();

@@ -70,15 +70,7 @@ void Plume::Stop() {
 
 // ---------------------------------------------------------------- the pool
 
-Effects& Effects::For(engine::Engine& engine) {
-    auto& directory = engine.service<EffectsDirectory>();
-    if (Effects* fx = directory.current.get()) return *fx;
-    engine::GameObject* g = engine.CreateGameObject("Effects");
-    g->layer = engine::layers::IgnoreRaycast;
-    auto* fx = g->AddComponent<Effects>();
-    directory.current = engine::Ref<Effects>(fx);
-    return *fx;
-}
+Effects& Effects::For(engine::Engine& engine) { return engine.service<EffectsDirectory>().Get("Effects"); }
 
 engine::Camera* Effects::Listener() {
     const long frame = engine().time().frameCount();

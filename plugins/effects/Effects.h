@@ -30,7 +30,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/core/Service.h"
+#include "engine/core/SceneSingleton.h"
 
 namespace engine {
 class AudioClip;
@@ -50,14 +50,6 @@ enum class EffectKind { MuzzleFlash, Impact, Explosion, Smoke };
 constexpr int kEffectKinds = 4;
 
 class Effects;
-
-// Where For finds the scene's effects without searching the scene on every shot.
-class EffectsDirectory : public engine::Service {
-public:
-    static constexpr int kRank = engine::service_rank::Plugin + 40;  // no phases of its own
-    explicit EffectsDirectory(engine::Engine& engine) : Service(engine) {}
-    engine::Ref<Effects> current;
-};
 
 // A smoke plume that was started; Stop() lets it die out. A plume that was taken over for
 // another (the pool was full) or has ended reads as not alive, and Stop() then does nothing.
@@ -171,5 +163,8 @@ private:
     engine::Ref<engine::Camera> listener_;
     long listenerFrame_ = -1;
 };
+
+// Where For finds the scene's effects without searching the scene on every shot.
+using EffectsDirectory = engine::SceneSingleton<Effects, engine::service_rank::Plugin + 40>;
 
 }  // namespace effects

@@ -30,17 +30,7 @@ constexpr float kStandardBlastRadius = 5.0f;
 }  // namespace
 
 ProjectilePool& ProjectilePool::For(engine::Engine& engine) {
-    auto& directory = engine.service<ProjectilePoolDirectory>();
-    if (ProjectilePool* pool = directory.current.get())
-        if (!pool->destroyed() && pool->gameObject()->activeInHierarchy()) return *pool;
-    ProjectilePool* pool = engine.FindObjectOfType<ProjectilePool>();
-    if (!pool) {
-        engine::GameObject* g = engine.CreateGameObject("ProjectilePool");
-        g->layer = engine::layers::IgnoreRaycast;
-        pool = g->AddComponent<ProjectilePool>();
-    }
-    directory.current = engine::Ref<ProjectilePool>(pool);
-    return *pool;
+    return engine.service<ProjectilePoolDirectory>().Get("ProjectilePool");
 }
 
 void ProjectilePool::Awake() {

@@ -14,7 +14,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/core/Service.h"
+#include "engine/core/SceneSingleton.h"
 #include "plugins/weapons/Projectile.h"
 
 namespace engine {
@@ -27,14 +27,6 @@ class ParticleSystem;
 namespace weapons {
 
 class ProjectilePool;
-
-// Where For finds the scene's pool without searching the scene on every shot.
-class ProjectilePoolDirectory : public engine::Service {
-public:
-    static constexpr int kRank = engine::service_rank::Plugin + 50;  // no phases of its own
-    explicit ProjectilePoolDirectory(engine::Engine& engine) : Service(engine) {}
-    engine::Ref<ProjectilePool> current;
-};
 
 class ProjectilePool : public engine::Behaviour {
     ENGINE_TYPE(ProjectilePool)
@@ -81,5 +73,8 @@ private:
     int created_ = 0;
     int shots_ = 0;
 };
+
+// Where For finds the scene's pool without searching the scene on every shot.
+using ProjectilePoolDirectory = engine::SceneSingleton<ProjectilePool, engine::service_rank::Plugin + 50>;
 
 }  // namespace weapons

@@ -10,6 +10,7 @@
 #include "Recorder.h"
 #include "tests/support/TempDir.h"
 #include "engine/core/Files.h"
+#include "engine/core/SceneSingleton.h"
 
 using namespace engine;
 
@@ -223,6 +224,36 @@ TEST(Resources, FindsByPathWithoutExtensionAndRefusesEscapes) {
     for (const char* bad : {"../secret", "/etc/passwd", "CrossPromotion/../../secret", ""})
         EXPECT_FALSE(r.LoadText(bad)) << bad;
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Refused"));
+}
+
+class Pool : public Behaviour {
+    ENGINE_TYPE(Pool)
+};
+using PoolDirectory = SceneSingleton<Pool, service_rank::Game + 990>;
+
+// The scene's one pool: made on first use, the same while it lives, one already in the scene
+// taken up, and another made once it has gone or been switched off.
+TEST(SceneSingleton, GivesTheScenesOneObjectOfAKindAndMakesAnotherOnceItIsGone) {
+    auto e = enginetest::QuietEngine();
+    auto& directory = e->service<PoolDirectory>();
+    EXPECT_EQ(directory.current(), nullptr);
+    Pool& first = directory.Get("Pool");
+    EXPECT_EQ(&directory.Get("Pool"), &first);
+    EXPECT_EQ(first.gameObject()->name, "Pool");
+    EXPECT_EQ(first.gameObject()->layer, layers::IgnoreRaycast);
+    EXPECT_EQ(e->FindObjectsOfType<Pool>().size(), 1u);
+
+    e->Destroy(first.gameObject());
+    GameObject* own = e->CreateGameObject("OwnPool");
+    Pool* placed = own->AddComponent<Pool>();
+    e->Step(1.0 / 60);
+    EXPECT_EQ(&directory.Get("Pool"), placed) << "the one the scene has";
+
+    own->SetActive(false);
+    Pool& made = directory.Get("Pool");
+    EXPECT_NE(&made, placed);
+    EXPECT_EQ(made.gameObject()->name, "Pool");
+    EXPECT_EQ(directory.current(), &made);
 }
 
 TEST(MainThread, WorkPostedFromAnotherThreadRunsInTheNextFrame) {

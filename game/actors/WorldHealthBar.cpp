@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr int kUnderTheHud = -10;
 constexpr float kAspect = 8.0f;  // width to height
 constexpr float kNearest = 0.5f;
+constexpr float kSightMargin = 0.5f;  // scenery this close to the bar's point does not hide it
 
 // On the bars' canvas: places them all once a frame.
 class HealthBarLayout : public engine::Behaviour {
@@ -29,8 +32,16 @@ protected:
         auto* canvas = GetComponent<engine::Canvas>();
         const float scale = canvas ? canvas->scaleFactor() : 1.0f;
         std::erase_if(bars, [](const engine::Ref<WorldHealthBar>& b) { return !b; });
-        for (const auto& ref : bars)
-            if (WorldHealthBar* bar = ref.get(); bar->isActiveAndEnabled()) bar->Place(cam, scale);
+        // The sight checks go round the bars: start each frame where the last one stopped.
+        int sightChecks = WorldHealthBar::kSightChecksPerFrame;
+        const size_t n = bars.size();
+        if (next_ >= n) next_ = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const size_t i = (next_ + k) % n;
+            const int before = sightChecks;
+            if (WorldHealthBar* bar = bars[i].get(); bar->isActiveAndEnabled()) bar->Place(cam, scale, sightChecks);
+            if (before > 0 && sightChecks == 0) next_ = i + 1;
+        }
     }
 
 private:
@@ -43,6 +54,7 @@ private:
         return camera_.get();
     }
     engine::Ref<engine::Camera> camera_;
+    size_t next_ = 0;
 };
 
 HealthBarLayout& BarsCanvas(engine::Engine& e) {
@@ -77,11 +89,35 @@ void WorldHealthBar::Show(bool on) {
         if (f->activeSelf() != on) f->SetActive(on);
 }
 
-void WorldHealthBar::Place(engine::Camera* cam, float scale) {
+bool WorldHealthBar::SceneryBetween(const glm::vec3& eye, const glm::vec3& at) {
+    auto* physics = engine().findService<engine::Physics>();
+    if (!physics) return false;
+    const glm::vec3 ray = at - eye;
+    const float length = glm::length(ray);
+    if (!(length > kSightMargin)) return false;
+    constexpr unsigned kScenery =
+        engine::layers::DefaultRaycastLayers & ~(1u << engine::layers::Player) & ~(1u << engine::layers::Enemy);
+    engine::RaycastHit hit;
+    return physics->RaycastScenery(eye, ray, hit, length - kSightMargin, kScenery);
+}
+
+void WorldHealthBar::Place(engine::Camera* cam, float scale, int& sightChecks) {
     engine::Image* bar = fill.get();
     if (!bar || !bar->gameObject()->activeSelf() || !cam) return Show(false);
-    const glm::vec3 screen = cam->WorldToScreenPoint(transform()->position() + offset);
-    if (!(screen.z > kNearest && screen.z < farthest)) return Show(false);
+    const glm::vec3 at = transform()->position() + offset;
+    const glm::vec3 screen = cam->WorldToScreenPoint(at);
+    if (!(screen.z > kNearest && screen.z < farthest)) {
+        sightDue_ = -1.0;  // what hides it may have changed by the time it is back on screen
+        return Show(false);
+    }
+    // A bar never asked is asked at once, so it is not seen through a hill for a moment.
+    const double now = engine().time().time();
+    if (sightDue_ < 0.0 || (now >= sightDue_ && sightChecks > 0)) {
+        if (sightDue_ >= 0.0) --sightChecks;
+        sightDue_ = now + kSightSeconds;
+        hiddenByScenery_ = SceneryBetween(cam->transform()->position(), at);
+    }
+    if (hiddenByScenery_) return Show(false);
     engine::GameObject* f = frame.get();
     const float w = width * std::clamp(10.0f / screen.z, 0.4f, 1.5f);
     f->GetComponent<engine::RectTransform>()->Place(engine::Anchor::BottomLeft, glm::vec2(screen) / scale,

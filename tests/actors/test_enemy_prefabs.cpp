@@ -375,4 +375,44 @@ TEST_F(Enemies, TheHealthBarHangsOverItsEnemyOnlyWhileTheCameraSeesIt) {
     EXPECT_EQ(frame.get(), nullptr) << "the bar goes with its owner";
 }
 
+// A bar is not seen through scenery: a wall between the camera and the robot hides it at once,
+// bodies (the player's) do not, and once the wall is gone the bars come back as their sight is
+// asked again, a few a frame rather than every bar every frame.
+TEST_F(Enemies, TheHealthBarHidesBehindSceneryAndItsSightIsAskedAFewBarsAFrame) {
+    constexpr int kRobots = game::WorldHealthBar::kSightChecksPerFrame + 4;
+    std::vector<game::WorldHealthBar*> bars;
+    for (int i = 0; i < kRobots; ++i)
+        bars.push_back(Place("EnemyRobot", {i * 1.5f - 8.0f, 0, 0})->GetComponent<game::WorldHealthBar>());
+    Player({0, 0, -15});  // a body on the sight line hides nothing
+    Camera({0, 2, -20}, {0, 2, 0});
+    GameObject* wall = e->CreateGameObject("Wall");
+    wall->transform()->set_position({0, 4, -10});
+    wall->AddComponent<engine::BoxCollider>()->set_size({30, 8, 1});
+    auto shownCount = [&] {
+        int n = 0;
+        for (auto* bar : bars) n += bar->shown();
+        return n;
+    };
+    e->StepFrames(1);
+    EXPECT_EQ(shownCount(), 0) << "a bar first on screen behind the wall is never shown";
+    for (auto* bar : bars) EXPECT_TRUE(bar->hiddenByScenery());
+
+    e->Destroy(wall);
+    e->StepFrames(1);
+    EXPECT_EQ(shownCount(), 0) << "not asked again before its time";
+    // Due together, they are asked again over two frames: the frame's allowance, then the rest.
+    while (shownCount() == 0) e->StepFrames(1);
+    EXPECT_GE(e->time().time(), game::WorldHealthBar::kSightSeconds);
+    EXPECT_EQ(shownCount(), game::WorldHealthBar::kSightChecksPerFrame);
+    e->StepFrames(1);
+    EXPECT_EQ(shownCount(), kRobots);
+
+    // Back behind a wall: hidden within one round of sight checks.
+    GameObject* again = e->CreateGameObject("Wall");
+    again->transform()->set_position({0, 4, -10});
+    again->AddComponent<engine::BoxCollider>()->set_size({30, 8, 1});
+    e->Advance(game::WorldHealthBar::kSightSeconds + 2.0 / 60.0);
+    EXPECT_EQ(shownCount(), 0);
+}
+
 }  // namespace

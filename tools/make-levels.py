@@ -1502,7 +1502,7 @@ LAYOUTS = [
          roads=[[(0, 0), (-30, 20), (-55, 60)]],
          rows=[(-62, 0, -62, 40, 3, 8, 3, 5), (4, 30, 4, 70, 3, 8, 3, 6)],
          crates=[(-40, 8, 0, 4, 1, 2), (-20, 40, 30, 3, 2, 2), (-52, 30, 90, 2, 2, 3)],
-         landmarks=[building(-36, 12, 4, 4, 6, [0.5, 0.3, 0.25]), building(-58, 72, 20, 14, 10, [0.45, 0.36, 0.32])],
+         landmarks=[building(-36, 12, 4, 4, 6, [0.5, 0.3, 0.25]), building(-56, 71, 20, 10, 10, [0.45, 0.36, 0.32])],
          enemies=[robot(-28, 18, [(-28, 18), (-40, 32)], hp=90, reach=40), robot(-45, 45, [(-42, 40), (-52, 56)], hp=90, reach=40), car(-12, 28, [(-12, 28), (-25, 50)], hp=130, reach=40)]),
     dict(slug="harbour-night", ground=CONCRETE, sky="night", area=(14, 50, 84, 116),
          roads=[[(0, -8), (0, 20), (40, 20), (40, 70), (0, 90)]],
@@ -1511,7 +1511,7 @@ LAYOUTS = [
          landmarks=[("ScrollingBillboard", 8, 40, 90, {"width": 7, "height": 3.5, "base": 3, "scrollX": 0.2}),
                     wall(50, 20, 4, 4, 20, WHITE), wall(50, 20, 3, 3, 2, [1.0, 0.9, 0.5], base=20),
                     ("RotatingSign", 50, 20, 0, {"height": 22.5, "width": 3, "speed": 60, "colour": [1.0, 0.95, 0.6]}),
-                    building(-5, 102, 24, 14, 10, [0.4, 0.42, 0.48])],
+                    building(-5, 101, 24, 12, 10, [0.4, 0.42, 0.48])],
          enemies=[robot(10, 20, [(10, 20), (30, 20)], hp=90, reach=40), robot(40, 40, [(40, 35), (40, 60)], hp=90, reach=40), robot(20, 82, [(30, 75), (10, 86)], hp=90, reach=40), flyer(30, 50, [(30, 40), (30, 70)], height=10, hp=70, reach=45)]),
     dict(slug="airfield", ground=GRASS, sky="noon", area=(0, 78, 100, 176),
          hills=[(-34, 36, 14, 4, 0), (30, 78, 14, 4.5, 0)],
@@ -1611,6 +1611,29 @@ def footprint(p):
     return (half[1], half[0]) if turned else half
 
 
+# A row's block where the full one does not fit (the level's edge, a road, a landmark): smaller
+# ones, largest first, down to 6 m a side, so a row stays built up instead of leaving a hole.
+SMALLEST_BLOCK = 6.0
+
+
+def block_sizes(width, depth):
+    sizes = {(width, depth)}
+    w = width
+    while w > SMALLEST_BLOCK:
+        w = max(SMALLEST_BLOCK, w - 1.0)
+        d = depth
+        while True:
+            sizes.add((w, d))
+            if d <= SMALLEST_BLOCK:
+                break
+            d = max(SMALLEST_BLOCK, d - 1.0)
+    d = depth
+    while d > SMALLEST_BLOCK:
+        d = max(SMALLEST_BLOCK, d - 1.0)
+        sizes.add((width, d))
+    return sorted(sizes, key=lambda s: (-s[0] * s[1], -s[0]))
+
+
 class Rng:
     """A small linear congruential generator, so heights are the same on every Python."""
 
@@ -1702,6 +1725,13 @@ def build_level(index, story, layout):
     def inside(x, z, half_x, half_z):
         return abs(x - (base + ax)) + half_x <= half_w + 0.01 and abs(z - az) + half_z <= half_d + 0.01
 
+    # A landmark block stands on the level's own ground, like a row's.
+    for p in landmarks:
+        if p["prefab"] == "Building":
+            half_x, half_z = footprint(p)
+            assert inside(p["position"][0], p["position"][2], half_x, half_z), \
+                "%s: the block at %s reaches past the level's edge" % (layout["slug"], p["position"])
+
     placements = []
     count = 0
     for x0, z0, x1, z1, n, depth, low, high in layout.get("rows", []):
@@ -1712,15 +1742,21 @@ def build_level(index, story, layout):
             t = k / (n - 1) if n > 1 else 0.5
             x, z = base + x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
             height = low + (high - low) * rng.next()
-            # Turned by a right angle or none, so the half extents in x and z are known.
+            # Turned by a right angle or none, so the half extents in x and z are known: a block
+            # faces along the row, its depth along the row and its width across it (footprint).
             along_x = abs(math.sin(math.radians(heading))) > 0.7
-            half_x, half_z = (width / 2, depth / 2) if along_x else (depth / 2, width / 2)
-            if not clear(x, z, half_x, half_z) or not inside(x, z, half_x, half_z):
+            fits = None
+            for w, d in block_sizes(width, depth):
+                half_x, half_z = (d / 2, w / 2) if along_x else (w / 2, d / 2)
+                if clear(x, z, half_x, half_z) and inside(x, z, half_x, half_z):
+                    fits = (w, d)
+                    break
+            if not fits:
                 continue
             count += 1
             placements.append({"prefab": "Building", "name": "Building%d" % count,
                                "position": [num(x), 0, num(z)], "heading": num(heading),
-                               "values": {"width": num(width), "depth": num(depth), "height": num(height),
+                               "values": {"width": num(fits[0]), "depth": num(fits[1]), "height": num(height),
                                           "colour": PAINTS[(index + k) % len(PAINTS)]}})
     for i, (x, z, heading, length, width, height) in enumerate(layout.get("bridges", [])):
         placements.append({"prefab": "Bridge", "name": "Bridge%d" % (i + 1), "position": [num(base + x), 0, num(z)],

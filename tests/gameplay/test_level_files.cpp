@@ -9,6 +9,7 @@
 #include "game/actors/ScenePrefabs.h"
 #include "game/actors/Terrain.h"
 
+#include <array>
 #include <set>
 #include <tuple>
 
@@ -233,11 +234,21 @@ bool InFootprint(const LevelCatalogue::PrefabPlacement& p, glm::vec2 point, floa
     return std::abs(lx) < width * 0.5f + margin && std::abs(lz) < depth * 0.5f + margin;
 }
 
+// The corners of a placement's rectangle, drawn in by `inset` so a corner on the edge itself
+// reads as inside.
+std::array<glm::vec3, 4> Corners(const LevelCatalogue::PrefabPlacement& p, float inset) {
+    const float hw = p.values.value("width", 10.0f) * 0.5f - inset, hd = p.values.value("depth", 10.0f) * 0.5f - inset;
+    const float h = glm::radians(p.heading);
+    const glm::vec3 across(std::cos(h), 0.0f, -std::sin(h)), along(std::sin(h), 0.0f, std::cos(h));
+    return {p.position + across * hw + along * hd, p.position + across * hw - along * hd,
+            p.position - across * hw + along * hd, p.position - across * hw - along * hd};
+}
+
 }  // namespace
 
 // Every shipped level builds without a complaint, can be walked from its spawn to every finish
-// point over its navigation mesh, keeps its buildings off its roads, has its enemies' routes on
-// the mesh and as many objectives as there are things to complete.
+// point over its navigation mesh, keeps its buildings off its roads and inside its edges, has its
+// enemies' routes on the mesh and as many objectives as there are things to complete.
 TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
     LevelCatalogue c = LevelCatalogue::Load(*e);
     ASSERT_EQ(c.levels.size(), 15u);
@@ -306,6 +317,9 @@ TEST_F(LevelFilesTest, EveryShippedLevelIsPlayableOnItsNavigationMesh) {
                     }
                 }
             if (p.prefab != "Building") continue;
+            for (const glm::vec3& corner : Corners(p, 0.01f))
+                EXPECT_TRUE(level.terrain.Contains(corner))
+                    << p.name << " reaches past the level's edge at (" << corner.x << ", " << corner.z << ")";
             for (const auto& road : level.roads)
                 for (size_t k = 0; k + 1 < road.points.size(); ++k) {
                     const glm::vec2 a = road.points[k], b = road.points[k + 1];

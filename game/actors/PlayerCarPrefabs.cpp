@@ -110,7 +110,7 @@ PlayerCar BuildPlayerCar(engine::Engine& e, int robots) {
         car->name = "PlayerCars";
         vehicle::DrivableSpec def;
         def.mass = 1200.0f;
-        def.bodySize = {1.7f, 0.8f, 3.6f};
+        def.bodySize = kPlayerCarBody;
         def.bodyCentre = {0.0f, 0.88f, 0.0f};
         def.wheel.radius = 0.36f;
         def.wheel.suspensionRestLength = 0.25f;

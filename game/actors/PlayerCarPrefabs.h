@@ -16,6 +16,8 @@
 // robot) when that trigger is set and then holds the pose it ends in; all hidden.
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -28,6 +30,9 @@ class ChaseCamera;
 }
 
 namespace game {
+
+// The car's collider box (width, height, length), in metres.
+inline constexpr glm::vec3 kPlayerCarBody{1.7f, 0.8f, 3.6f};
 
 struct PlayerCar {
     engine::GameObject* car = nullptr;

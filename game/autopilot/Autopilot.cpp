@@ -14,6 +14,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UISystem.h"
@@ -21,6 +22,7 @@
 #include "game/actors/CarMovementController.h"
 #include "game/actors/CollisionController.h"
 #include "game/actors/FlyingCarMovementController.h"
+#include "game/actors/PlayerCarPrefabs.h"
 #include "game/actors/PlayerController.h"
 #include "game/actors/RobotMovementController.h"
 #include "game/actors/ThirdPersonUserControlZupo.h"
@@ -61,6 +63,10 @@ constexpr double kFoldRest = 10.0;       // on foot at least this long after lea
 constexpr double kFoldRetry = 20.0;
 constexpr int kCarGivesUp = 3;           // times stuck in a row before the car is left for the legs
 constexpr double kFoldRestStuck = 30.0;  // on foot this long after a car that could not get through
+constexpr float kCarRoom = 0.4f;         // room the car wants beyond its width to pass between two things
+constexpr float kCarLookAhead = 60.0f;   // metres of the way looked along while driving
+constexpr float kLookStep = 1.0f;
+constexpr int kGapsBeforeWalking = 3;    // gaps found on one journey before the car is left
 
 glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -126,6 +132,14 @@ std::string PartName(engine::Collider* c) {
 
 // Everything but the player's own robot and car, and no triggers (finish points).
 constexpr unsigned kWorldMask = engine::layers::DefaultRaycastLayers & ~(1u << engine::layers::Player);
+// What stays where it is: not the player, not the enemies (they move on).
+constexpr unsigned kSceneryMask = kWorldMask & ~(1u << engine::layers::Enemy);
+
+// The car's width, from its collider box.
+float CarWidth(engine::GameObject& car) {
+    auto* box = car.GetComponent<engine::BoxCollider>();
+    return box ? box->size().x * car.transform()->lossyScale().x : 2.0f;
+}
 
 }  // namespace
 
@@ -383,6 +397,7 @@ void Autopilot::Play(Kiv_GameController& c, engine::GameObject& player) {
         watch_ = StuckWatch{};
         moveUntil_ = 0;
         carGivesUp_ = false;
+        gapsMarked_ = 0;
         replanAt_ = now_;
     }
     if (inCar) {
@@ -481,6 +496,7 @@ void Autopilot::Plan(const glm::vec3& pos, const Goal& goal) {
     }
     if (inCar_) WidenCorners(path_);
     corner_ = 0;
+    wayChecked_ = false;
     plannedTo_ = goal.position;
     replanAt_ = now_ + kReplanEvery;
     if (newGoal) {
@@ -530,6 +546,11 @@ void Autopilot::Travel(engine::GameObject& player, const Goal& goal) {
     Plan(pos, goal);
     NextCorner(pos, kCornerReached);
     if (now_ >= foldAt_ && !Busy() && Remaining(pos) >= kFoldFor && Shown("TransformBtn")) {
+        if (!CarFitsOrGoesRound(pos, goal, kPlayerCarBody.x)) {
+            foldAt_ = now_ + kFoldRetry;
+            Say("no way for the car to " + goal.label + "; walking");
+            return;
+        }
         SetAxis("Horizontal", 0.0f);
         SetAxis("Vertical", 0.0f);
         Say("folding into the car for the " + Metres(Remaining(pos)) + " to " + goal.label);
@@ -550,6 +571,11 @@ void Autopilot::Drive(engine::GameObject& car, const Goal& goal) {
     const glm::vec3 pos = car.transform()->position();
     Plan(pos, goal);
     NextCorner(pos, 4.0f);
+    if (now_ >= moveUntil_ && !CarFitsOrGoesRound(pos, goal, CarWidth(car))) {
+        Say("no way round for the car to " + goal.label + "; unfolding to walk");
+        carGivesUp_ = true;
+        return;
+    }
     glm::vec3 next = !via_ && corner_ + 1 >= path_.corners.size() ? goal.position : path_.corners[corner_];
     glm::vec3 to = Flat(next - pos);
     glm::vec3 forward = Flat(car.transform()->forward());
@@ -758,6 +784,67 @@ void Autopilot::WidenCorners(engine::NavMeshPath& path) const {
             }
         }
     }
+}
+
+std::optional<glm::vec3> Autopilot::CarMisfit(const glm::vec3& pos, float carWidth, float reach) const {
+    auto& physics = engine().service<engine::Physics>();
+    const float wanted = carWidth + kCarRoom;
+    // The room one way across the way at `at`: up to what stands there (a wall, a block's side;
+    // not the ground rising on a hill's flank), looked for at the body's height and lower.
+    auto room = [&](const glm::vec3& at, const glm::vec3& side) {
+        float nearest = wanted;
+        for (float height : {0.5f, 1.1f}) {
+            engine::RaycastHit hit;
+            if (physics.RaycastScenery(at + glm::vec3(0.0f, height, 0.0f), side, hit, wanted, kSceneryMask) &&
+                std::abs(hit.normal.y) < 0.5f)
+                nearest = std::min(nearest, hit.distance);
+        }
+        return nearest;
+    };
+    // From the car on along the way; the first metres are where it stands (it is there already).
+    constexpr float kFrom = 2.5f;
+    float travelled = 0.0f;
+    glm::vec3 a = pos;
+    for (size_t i = corner_; i < path_.corners.size() && travelled < reach; ++i) {
+        const glm::vec3 b = path_.corners[i];
+        const float leg = FlatDistance(a, b);
+        if (leg > 1e-3f) {
+            const glm::vec3 along = Flat(b - a) / leg;
+            const glm::vec3 side{along.z, 0.0f, -along.x};
+            for (float d = std::max(0.0f, kFrom - travelled); d <= leg && travelled + d < reach; d += kLookStep) {
+                const glm::vec3 at = a + (b - a) * (d / leg);
+                if (room(at, side) + room(at, -side) < wanted) return at;
+            }
+        }
+        travelled += leg;
+        a = b;
+    }
+    return std::nullopt;
+}
+
+bool Autopilot::CarFitsOrGoesRound(const glm::vec3& pos, const Goal& goal, float carWidth) {
+    if (wayChecked_) return true;
+    wayChecked_ = true;
+    const std::optional<glm::vec3> gap = CarMisfit(pos, carWidth, inCar_ ? kCarLookAhead : INFINITY);
+    if (!gap) return true;
+    const bool known = std::any_of(blocked_.begin(), blocked_.end(), [&](const Blocked& b) {
+        return now_ < b.until && b.carOnly && FlatDistance(b.at, *gap) < b.radius;
+    });
+    if (known || ++gapsMarked_ > kGapsBeforeWalking) return false;
+    blocked_.push_back({*gap, kBlockedCar, true, now_ + kBlockedFor});
+    Say("the car does not fit through the gap at " + Where(*gap) + " on the way to " + goal.label +
+        "; looking for a way round");
+    if (!inCar_) {
+        // On foot: the robot's own way stands; folding is for a car that has a way round.
+        return FindDetour(pos, goal.position, true).has_value();
+    }
+    via_.reset();
+    replanAt_ = now_;
+    Plan(pos, goal);
+    // Planned round (or, with no way round, through the gap again, the spot forgotten).
+    const bool round = via_.has_value();
+    wayChecked_ = !round;  // the way round is looked along in turn
+    return round;
 }
 
 // A spot on the mesh near the target from which the line to it is open, the shortest walk away.

@@ -15,7 +15,9 @@
 // it walks to a spot from which the line to the target is open. For a long way with nobody to
 // fight it folds into the car (the CAR button) and drives: stick sideways to steer towards the
 // next corner of the path (taken wide, the car being wider than a robot), stick forward as the
-// throttle; it unfolds (ROBOT) to fight.
+// throttle; it unfolds (ROBOT) to fight. Before it folds and while it drives it looks along the
+// way for gaps narrower than the car: it drives round one by another way, or walks where there
+// is none.
 //
 // A StuckWatch tells it when it is not moving or not getting nearer. Each time in a row it tries
 // something stronger, whatever the level: on foot it jumps and plans again, then backs off, then
@@ -103,6 +105,12 @@ private:
     std::optional<glm::vec3> FindDetour(const glm::vec3& pos, const glm::vec3& to, bool car) const;
     std::optional<glm::vec3> FindShotSpot(const glm::vec3& pos, engine::GameObject& target) const;
     void WidenCorners(engine::NavMeshPath& path) const;
+    // The first place along the planned way, from `pos` up to `reach` metres on, where solid
+    // scenery either side leaves less room than the car's width; none if it fits all the way.
+    std::optional<glm::vec3> CarMisfit(const glm::vec3& pos, float carWidth, float reach) const;
+    // Looks along the way for a gap the car does not fit and, finding one, marks it for the car
+    // and plans round it. False when there is no way round for the car.
+    bool CarFitsOrGoesRound(const glm::vec3& pos, const Goal& goal, float carWidth);
     glm::vec3 Heading(const glm::vec3& pos) const;
 
     double now_ = 0;
@@ -143,6 +151,8 @@ private:
     double refillAt_ = 0;
     double foldAt_ = 0;       // no folding before this (just out of the car)
     bool carGivesUp_ = false;  // the car could not get through: unfold and walk
+    bool wayChecked_ = false;  // the planned way has been looked along for the car
+    int gapsMarked_ = 0;       // gaps the car does not fit found on this journey
     bool inCar_ = false;
     engine::Ref<engine::GameObject> flanking_;  // a target it has no clear shot at
     double flankUntil_ = 0;

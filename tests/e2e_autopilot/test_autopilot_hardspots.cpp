@@ -39,6 +39,7 @@ struct Spot {
     const char* what;
     int robot;
     std::vector<const char*> says;  // besides the win
+    bool neverStuck = false;        // seen coming and gone round, not driven into
 };
 
 TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
@@ -50,8 +51,9 @@ TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
         {2, "a robot facing into a corner", 3, {"heading for finish point 1"}},
         // The wall is longer than any step aside: it must find a spot the target can be seen from.
         {3, "a target behind a long wall", 2, {"shooting at Dummy", "where the line to it is open"}},
-        // The short way is a gap a robot walks through but the car does not fit.
-        {4, "a gap too narrow for the car", 1, {"folding into the car"}},
+        // The short way is a gap a robot walks through but the car does not fit: it sees that
+        // along the way before it gets there and drives round the blocks.
+        {4, "a gap too narrow for the car", 1, {"folding into the car", "the car does not fit through the gap at"}, true},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.what);
@@ -60,6 +62,9 @@ TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
         EXPECT_TRUE(run.Won(spot.level)) << run.said;
         for (const char* text : spot.says) EXPECT_NE(run.said.find(text), std::string::npos) << text << "\n" << run.said;
         EXPECT_FALSE(run.Said("stuck for good")) << run.said;
+        if (spot.neverStuck) {
+            EXPECT_FALSE(run.Said("stuck at")) << run.said;
+        }
         // What held it up is said with where and why.
         for (size_t at = run.said.find("stuck at ("); at != std::string::npos; at = run.said.find("stuck at (", at + 1)) {
             const std::string line = run.said.substr(at, run.said.find('\n', at) - at);

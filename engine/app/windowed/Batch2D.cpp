@@ -23,6 +23,9 @@ void main() {
 }
 )";
 
+// PAINT 0: an image, 1: distance-field text (vPaint 2 is faux bold), 2: a plain colour. Each
+// kind is its own program: a software renderer would otherwise sample both textures for every
+// pixel, whichever kind it is.
 const char* kFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -31,24 +34,37 @@ uniform sampler2D uImage;
 uniform sampler2D uFont;
 layout(location = 0) out vec4 oColor;
 void main() {
-    if (vPaint < 0.5) {
-        oColor = texture(uImage, vUv) * vColor;
-    } else {
-        float d = texture(uFont, vUv).r;
-        float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-        float edge = vPaint > 1.5 ? 0.40 : 0.50;
-        oColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
-    }
+#if PAINT == 0
+    oColor = texture(uImage, vUv) * vColor;
+#elif PAINT == 1
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
+    float edge = vPaint > 1.5 ? 0.40 : 0.50;
+    oColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
+#else
+    oColor = vColor;
+#endif
 }
 )";
+
+const char* kDefines[3] = {"#define PAINT 0\n", "#define PAINT 1\n", "#define PAINT 2\n"};
+
+Batch2D::Kind KindOf(float paint) {
+    if (paint > 2.5f) return Batch2D::Kind::Solid;
+    return paint > 0.5f ? Batch2D::Kind::Text : Batch2D::Kind::Image;
+}
 
 }  // namespace
 
 bool Batch2D::Init(bool gles, std::string* error) {
-    if (!program_.Build(kVertex, kFragment, gles, error)) return false;
-    program_.Use();
-    glUniform1i(program_.Uniform("uImage"), 0);
-    glUniform1i(program_.Uniform("uFont"), 1);
+    variants_.Set(kVertex, kFragment, "", gles);
+    for (int k = 0; k < 3; ++k) {
+        programs_[k] = variants_.Get(kDefines[k], error);
+        if (!programs_[k]) return false;
+        programs_[k]->Use();
+        glUniform1i(programs_[k]->Uniform("uImage"), 0);
+        glUniform1i(programs_[k]->Uniform("uFont"), 1);
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -67,7 +83,9 @@ bool Batch2D::Init(bool gles, std::string* error) {
 }
 
 void Batch2D::Release() {
-    program_.Release();
+    variants_.Release();
+    programs_ = {};
+    used_ = nullptr;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     vao_ = vbo_ = 0;
@@ -84,25 +102,33 @@ void Batch2D::Begin(glm::ivec2 viewport) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program_.Use();
-    glUniform2f(program_.Uniform("uViewport"), float(viewport_.x), float(viewport_.y));
+    for (GlProgram* p : programs_) {
+        if (!p) continue;
+        p->Use();
+        glUniform2f(p->Uniform("uViewport"), float(viewport_.x), float(viewport_.y));
+    }
+    used_ = nullptr;
 }
 
+// A run of another kind ends at the next Fan anyway; a run of this kind ends now.
 void Batch2D::SetImage(GLuint texture) {
     if (texture == image_) return;
-    if (!vertices_.empty() && boundImage_ != texture) Flush();
+    if (!vertices_.empty() && kind_ == Kind::Image && boundImage_ != texture) Flush();
     image_ = texture;
 }
 
 void Batch2D::SetFontAtlas(GLuint texture) {
     if (texture == font_) return;
-    if (!vertices_.empty() && boundFont_ != texture) Flush();
+    if (!vertices_.empty() && kind_ == Kind::Text && boundFont_ != texture) Flush();
     font_ = texture;
 }
 
 void Batch2D::Fan(const Vertex2D* v, size_t count) {
     if (count < 3) return;
+    const Kind kind = KindOf(v[0].paint);
+    if (!vertices_.empty() && kind != kind_) Flush();
     if (vertices_.empty()) {
+        kind_ = kind;
         boundImage_ = image_;
         boundFont_ = font_;
     }
@@ -115,11 +141,23 @@ void Batch2D::Fan(const Vertex2D* v, size_t count) {
 
 void Batch2D::Flush() {
     if (vertices_.empty()) return;
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, boundImage_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, boundFont_);
-    glActiveTexture(GL_TEXTURE0);
+    GlProgram* program = programs_[static_cast<size_t>(kind_)];
+    if (!program) {
+        vertices_.clear();
+        return;
+    }
+    if (program != used_) {
+        program->Use();
+        used_ = program;
+    }
+    if (kind_ == Kind::Image) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, boundImage_);
+    } else if (kind_ == Kind::Text) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, boundFont_);
+        glActiveTexture(GL_TEXTURE0);
+    }
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex2D)), vertices_.data(), GL_STREAM_DRAW);

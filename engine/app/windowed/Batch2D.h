@@ -1,18 +1,22 @@
 #pragma once
-// Screen-space triangles in as few draw calls as the textures allow: images and distance-field
-// text share one shader (the font atlas sits on its own texture unit), so a run of widgets that
-// use the same sprite, or none, and the same font is one draw call. Pixels, origin bottom left.
+// Screen-space triangles in as few draw calls as the textures allow: a run of images with the
+// same sprite, of plain colour, or of text in the same font atlas is one draw call. Each of the
+// three has its own small shader (the font atlas sits on its own texture unit). Pixels, origin
+// bottom left.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/app/windowed/GlProgram.h"
+#include "engine/app/windowed/ProgramVariants.h"
 
 namespace engine::gfx {
 
-enum class Paint : int { Image = 0, Text = 1, BoldText = 2 };
+// Solid: the vertex colour alone (no sprite to sample).
+enum class Paint : int { Image = 0, Text = 1, BoldText = 2, Solid = 3 };
 
 struct Vertex2D {
     glm::vec2 position;
@@ -23,12 +27,15 @@ struct Vertex2D {
 
 class Batch2D {
 public:
+    enum class Kind { Image = 0, Text = 1, Solid = 2 };
+
     bool Init(bool gles, std::string* error);
     void Release();
 
     void Begin(glm::ivec2 viewport);
     void End() { Flush(); }
-    // Changing either texture ends the current draw call.
+    // Changing the texture a queued run samples ends that run's draw call; so does a vertex of
+    // another kind.
     void SetImage(GLuint texture);
     void SetFontAtlas(GLuint texture);
     // A convex polygon as a fan around its first vertex.
@@ -42,7 +49,10 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
-    GlProgram program_;
+    ProgramVariants variants_;
+    std::array<GlProgram*, 3> programs_{};  // by Kind
+    GlProgram* used_ = nullptr;
+    Kind kind_ = Kind::Image;  // of the queued run
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex2D> vertices_;
     GLuint image_ = 0, font_ = 0;

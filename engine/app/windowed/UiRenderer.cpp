@@ -110,8 +110,8 @@ void UiRenderer::Upload(FontEntry& f) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, n);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.min.x);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, c.min.y);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y, GL_RED,
-                    GL_UNSIGNED_BYTE, f.font->atlas().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y, GL_RED, GL_UNSIGNED_BYTE,
+                    f.font->atlas().data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
@@ -222,23 +222,24 @@ void UiRenderer::DrawImage(const Image& image, glm::vec4 tint) {
     const glm::mat4 m = image.transform()->localToWorldMatrix();
     std::vector<Vertex2D> v;
     v.reserve(shape.size());
+    // Without a sprite (or with one that failed to load, drawn white) the colour is all there is.
+    const Paint paint = tex.id == textures_.white().id ? Paint::Solid : Paint::Image;
     for (glm::vec2 p : shape) {
         const glm::vec2 f{(p.x - r.x) / r.width, (p.y - r.y) / r.height};
         // Images are stored top row first: v grows downwards.
-        v.push_back({ToScreen(m, p), {f.x * uvScale.x, (1.0f - f.y) * uvScale.y}, color, float(Paint::Image)});
+        v.push_back({ToScreen(m, p), {f.x * uvScale.x, (1.0f - f.y) * uvScale.y}, color, float(paint)});
     }
-    batch_.SetImage(tex.id);
+    if (paint == Paint::Image) batch_.SetImage(tex.id);
     batch_.Fan(v.data(), v.size());
 }
 
 void UiRenderer::DrawMapView(const MapView& view) {
     const glm::mat4 m = view.transform()->localToWorldMatrix();
-    batch_.SetImage(textures_.white().id);
     std::vector<Vertex2D> v;
     for (const MapPolygon& poly : MapViewShapes(view, CanvasGroup::AlphaOf(*view.gameObject()))) {
         if (poly.points.size() < 3) continue;
         v.clear();
-        for (glm::vec2 p : poly.points) v.push_back({ToScreen(m, p), {0.0f, 0.0f}, poly.color, float(Paint::Image)});
+        for (glm::vec2 p : poly.points) v.push_back({ToScreen(m, p), {0.0f, 0.0f}, poly.color, float(Paint::Solid)});
         batch_.Fan(v.data(), v.size());
     }
 }

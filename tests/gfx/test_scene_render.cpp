@@ -5,7 +5,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "tests/support/TempDir.h"
 #include "GfxFixture.h"
 #include "engine/app/windowed/SceneRenderer.h"
 #include "engine/render/Camera.h"
@@ -14,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderWorld.h"
+#include "tests/support/TempDir.h"
 
 namespace gfxtest {
 namespace {
@@ -187,6 +187,44 @@ TEST_F(SceneRender, EveryObjectTakesThePointLightsThatReachItHoweverManyTheScene
     }
     // The lights reach no further than their range: between the boxes there is nothing lit.
     EXPECT_EQ(p.At(kWidth / 2, kHeight / 2), glm::ivec3(0, 0, 0));
+}
+
+TEST_F(SceneRender, PointLightFormsAreReadyBeforeTheFirstLampAndGettingThemReadyShowsNothing) {
+    // A glossy box and a matte sphere in the sun: two lit forms. Each is drawn once with point
+    // lights out of sight, one a frame, leaving the picture as it was; the first lamp then needs
+    // no program that is not built yet.
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    GameObject* sun = engine->CreateGameObject("Sun");
+    sun->transform()->set_eulerAngles({40, 30, 0});
+    sun->AddComponent<engine::Light>()->type = engine::LightType::Directional;
+    GameObject* box = Shape(MeshShape::Box, {-1.2f, 0, 0}, glm::vec3(1), {0.6f, 0.6f, 0.6f, 1}, "Standard");
+    box->GetComponent<engine::MeshRenderer>()->sharedMaterial()->SetFloat("_Glossiness", 0.6f);
+    Shape(MeshShape::Sphere, {1.2f, 0, 0}, glm::vec3(1), {0.6f, 0.6f, 0.6f, 1}, "Standard")
+        ->GetComponent<engine::MeshRenderer>()
+        ->sharedMaterial()
+        ->SetFloat("_Glossiness", 0);
+    const Picture first = Frame();
+    const int draws = renderer->sceneStats().drawCalls;
+    EXPECT_EQ(renderer->sceneStats().pointFormsReady, 1);
+    Frame();
+    EXPECT_EQ(renderer->sceneStats().pointFormsReady, 2);
+    const Picture third = Frame();
+    const engine::gfx::SceneStats ready = renderer->sceneStats();
+    EXPECT_EQ(ready.pointFormsReady, 2);
+    EXPECT_EQ(ready.drawCalls, draws);
+    EXPECT_EQ(third.rgb, first.rgb);
+
+    GameObject* g = engine->CreateGameObject("Lamp");
+    g->transform()->set_position({-1.2f, 0, -1.0f});
+    auto* lamp = g->AddComponent<engine::Light>();
+    lamp->type = engine::LightType::Point;
+    lamp->range = 3;
+    lamp->intensity = 3;
+    lamp->color = {1, 0, 0, 1};
+    const Picture lit = Frame();
+    EXPECT_EQ(renderer->sceneStats().litPrograms, ready.litPrograms);
+    const glm::vec3 at = engine->FindObjectOfType<Camera>()->WorldToScreenPoint({-1.2f, 0, -0.5f});
+    EXPECT_GT(lit.At(int(at.x), int(at.y)).r, first.At(int(at.x), int(at.y)).r + 40);
 }
 
 TEST_F(SceneRender, ASkyWhoseColoursChangeShowsTheNewColoursAFewFramesLater) {

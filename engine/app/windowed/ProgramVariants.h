@@ -19,6 +19,7 @@ public:
     // message in `error`, when it cannot be built (asked again, it fails again without building).
     GlProgram* Get(const std::string& defines, std::string* error);
     void Release();
+    size_t size() const { return programs_.size(); }  // built or tried
 
 private:
     std::string vertex_, fragment_, prelude_;

@@ -88,8 +88,9 @@ void main() {
 }
 )";
 
-// Variants: LIT (the sun, the ambient light and point lights), TEXTURED, POINTS (up to
-// MAX_POINTS point or spot lights, uPointCount of them), ADDITIVE, FOG.
+// Variants: LIT (the sun, the ambient light and point lights), SPECULAR (the sun's highlight, for
+// a glossy material), TEXTURED, POINTS (up to MAX_POINTS point or spot lights, uPointCount of
+// them), ADDITIVE, FOG.
 const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -97,7 +98,7 @@ in vec2 vUv;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform sampler2D uTexture;
-uniform float uGloss;
+uniform vec2 uShine;  // the highlight's sharpness over 8, and its strength
 uniform vec3 uAmbient;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -112,16 +113,30 @@ void main() {
 #if TEXTURED
     base *= texture(uTexture, vUv);
 #endif
+    vec3 toEye = uCameraPos - vWorld;
+    float eyeDistance = length(toEye);
 #if LIT
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 toLight = -uLightDir;
     vec3 light = uAmbient + uLightColor * max(dot(n, toLight), 0.0);
-    vec3 view = normalize(uCameraPos - vWorld);
-    float shine = pow(max(dot(n, normalize(toLight + view)), 0.0), 8.0 + 56.0 * uGloss) * uGloss * 0.5;
+#if SPECULAR
+    // cos^k with k = 8 * uShine.x, taken as (1 - k (1 - cos) / 8)^8: the same highlight (both are
+    // close to exp(-k (1 - cos)) where it shows) for three multiplies instead of a log and an
+    // exp, which a software renderer pays for every pixel.
+    vec3 view = toEye / max(eyeDistance, 1e-4);
+    float h = max(1.0 - uShine.x * (1.0 - max(dot(n, normalize(toLight + view)), 0.0)), 0.0);
+    h *= h;
+    h *= h;
+    h *= h;
+    vec3 shine = uLightColor * (h * uShine.y);
+#else
+    vec3 shine = vec3(0.0);
+#endif
 #if POINTS
-    for (int i = 0; i < MAX_POINTS; ++i) {
-        if (i >= uPointCount) break;
+    // A loop of uPointCount turns, not of MAX_POINTS with a break: unrolled, the long form costs
+    // the software renderer's compiler several times as long, in the frame that first needs it.
+    for (int i = 0; i < uPointCount; ++i) {
         vec3 l = uPointPos[i].xyz - vWorld;
         float d = length(l);
         l /= max(d, 1e-4);
@@ -131,11 +146,11 @@ void main() {
         light += uPointColor[i].rgb * fall * max(dot(n, l), 0.0);
     }
 #endif
-    vec3 c = base.rgb * light + uLightColor * shine + uEmission;
+    vec3 c = base.rgb * light + shine + uEmission;
 #else
     vec3 c = base.rgb + uEmission;
 #endif
-    oColor = vec4(Fogged(c, length(vWorld - uCameraPos)), base.a);
+    oColor = vec4(Fogged(c, eyeDistance), base.a);
 }
 )";
 
@@ -303,6 +318,11 @@ bool IsTransparent(const Material& m) {
            IsAdditive(m);
 }
 
+// How glossy a lit material is, 0..1 (0.3 unless it says).
+float GlossOf(const Material& m) {
+    return m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.3f;
+}
+
 bool IsUnlit(const Material& m) {
     return m.shader.rfind("Unlit", 0) == 0 || m.shader.rfind("Sprites", 0) == 0 || m.shader.rfind("Particles", 0) == 0;
 }
@@ -434,8 +454,9 @@ bool SceneRenderer::Init(bool gles, std::string* error) {
     particles_.Set(kParticleVertex, kParticleFragment, kFogFunctions, gles);
     if (!skyBake_.Build(kSkyVertex, kSkyBakeFragment, gles, error)) return false;
     // The plainest variant of each, so a broken source shows at once rather than in play.
-    const char* plain[] = {"#define LIT 1\n#define TEXTURED 0\n#define POINTS 0\n#define ADDITIVE 0\n#define FOG 0\n"
-                           "#define MAX_POINTS 8\n"};
+    const char* plain[] = {
+        "#define LIT 1\n#define SPECULAR 1\n#define TEXTURED 0\n#define POINTS 0\n#define ADDITIVE 0\n"
+        "#define FOG 0\n#define MAX_POINTS 8\n"};
     if (!lit_.Get(plain[0], error) || !sky_.Get("#define TEXTURED 0\n#define STARS 0\n", error) ||
         !particles_.Get("#define ADDITIVE 0\n#define FOG 0\n", error))
         return false;
@@ -485,6 +506,7 @@ void SceneRenderer::Release() {
     particles_.Release();
     skyBake_.Release();
     passOf_.clear();
+    pointsWarmed_.clear();
     current_ = nullptr;
     for (auto& [key, m] : meshes_) FreeGpu(m);
     meshes_.clear();
@@ -547,7 +569,8 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, float p
             loaded_.erase(it);
             it = loaded_.end();
         }
-        if (it == loaded_.end()) it = loaded_.emplace(key, LoadedMesh{filter.sharedMesh, Upload(*filter.sharedMesh)}).first;
+        if (it == loaded_.end())
+            it = loaded_.emplace(key, LoadedMesh{filter.sharedMesh, Upload(*filter.sharedMesh)}).first;
         return &it->second.gpu;
     }
     if (filter.shape == MeshShape::None) {
@@ -601,14 +624,21 @@ GlProgram* SceneRenderer::Variant(ProgramVariants& variants, const std::string& 
     return p;
 }
 
+std::string SceneRenderer::LitDefines(const Material& m, bool transparent, bool points) {
+    const Fog& fog = engine_.service<RenderWorld>().fog;
+    const bool lit = !IsUnlit(m);
+    char defines[192];
+    std::snprintf(defines, sizeof defines,
+                  "#define LIT %d\n#define SPECULAR %d\n#define TEXTURED %d\n#define POINTS %d\n#define ADDITIVE %d\n"
+                  "#define FOG %d\n#define MAX_POINTS %d\n",
+                  lit ? 1 : 0, lit && GlossOf(m) > 0.0f ? 1 : 0, TexturePath(m.mainTexture) ? 1 : 0, points ? 1 : 0,
+                  transparent && IsAdditive(m) ? 1 : 0, static_cast<int>(fog.mode), kMaxLightsPerDraw);
+    return defines;
+}
+
 GlProgram* SceneRenderer::LitProgram(const Material& m, bool transparent, bool points) {
     const Fog& fog = engine_.service<RenderWorld>().fog;
-    char defines[160];
-    std::snprintf(defines, sizeof defines,
-                  "#define LIT %d\n#define TEXTURED %d\n#define POINTS %d\n#define ADDITIVE %d\n#define FOG %d\n"
-                  "#define MAX_POINTS %d\n",
-                  IsUnlit(m) ? 0 : 1, TexturePath(m.mainTexture) ? 1 : 0, points ? 1 : 0,
-                  transparent && IsAdditive(m) ? 1 : 0, static_cast<int>(fog.mode), kMaxLightsPerDraw);
+    const std::string defines = LitDefines(m, transparent, points);
     GlProgram* p = Variant(lit_, defines);
     if (!p) return nullptr;
     long& pass = passOf_[p];
@@ -630,8 +660,9 @@ void SceneRenderer::SetMaterial(GlProgram& p, const Material& m, bool transparen
     glUniform4f(p.Uniform("uColor"), m.color.r, m.color.g, m.color.b, transparent ? m.color.a : 1.0f);
     const glm::vec4 emission = m.HasProperty("_EmissionColor") ? m.GetColor("_EmissionColor") : glm::vec4(0.0f);
     glUniform3f(p.Uniform("uEmission"), emission.r, emission.g, emission.b);
-    glUniform1f(p.Uniform("uGloss"),
-                m.HasProperty("_Glossiness") ? std::clamp(m.GetFloat("_Glossiness"), 0.0f, 1.0f) : 0.3f);
+    // A highlight of cos^(8 + 56 gloss), gloss / 2 strong.
+    const float gloss = GlossOf(m);
+    glUniform2f(p.Uniform("uShine"), (8.0f + 56.0f * gloss) / 8.0f, gloss * 0.5f);
     glUniform4f(p.Uniform("uUvTransform"), m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
                 m.mainTextureOffset.y);
     if (auto path = TexturePath(m.mainTexture)) glBindTexture(GL_TEXTURE_2D, textures_.Get(*path, true).id);
@@ -641,6 +672,7 @@ void SceneRenderer::Draw(glm::ivec2 screen) {
     ++frame_;
     stats_ = {};
     current_ = nullptr;
+    warmedThisFrame_ = false;
     UpdateParticles();
     if (frame_ % 600 == 0) FreeUnusedMeshes();
     const SceneLights lights = GatherLights(engine_);
@@ -656,6 +688,8 @@ void SceneRenderer::Draw(glm::ivec2 screen) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* camera : cameras) DrawCamera(*camera, screen, lights);
     glDisable(GL_SCISSOR_TEST);
+    stats_.litPrograms = int(lit_.size());
+    stats_.pointFormsReady = int(pointsWarmed_.size());
 }
 
 void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLights& lights) {
@@ -697,9 +731,9 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         bool mirrored;
         std::vector<Instance> instances;
         std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // each object's
-        glm::vec3 lo{1e30f}, hi{-1e30f};  // the box round its objects
-        float nearest = 1e30f;            // distance from the camera to the nearest of them
-        size_t first = 0;                 // where its instances start in the instance buffer
+        glm::vec3 lo{1e30f}, hi{-1e30f};                     // the box round its objects
+        float nearest = 1e30f;                               // distance from the camera to the nearest of them
+        size_t first = 0;                                    // where its instances start in the instance buffer
     };
     struct Loose {
         const GpuMesh* mesh;
@@ -822,6 +856,38 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         return true;
     };
 
+    // A lit program's point-light form is compiled by the software renderer the first time a draw
+    // uses it: in the middle of play, at the first explosion, for a few hundred milliseconds a
+    // form (more on a busy machine or a cold shader cache). So every form a draw uses without
+    // point lights is also drawn once with them, right after it in the same state and out of
+    // sight, one a frame, and is ready before it is needed.
+    auto warmPoints = [&](const Material& m, bool isTransparent, const GpuMesh* mesh, size_t first) {
+        if (warmedThisFrame_ || IsUnlit(m)) return;
+        const auto path = TexturePath(m.mainTexture);
+        const std::string key = LitDefines(m, isTransparent, true) + (path ? *path : std::string()) + "|" +
+                                (isTransparent ? "blend" : "opaque");
+        if (!pointsWarmed_.insert(key).second) return;
+        warmedThisFrame_ = true;
+        GlProgram* p = LitProgram(m, isTransparent, true);
+        if (!p) return;
+        SetMaterial(*p, m, isTransparent);
+        glUniform1i(p->Uniform("uPointCount"), 0);
+        // Every vertex beyond the far plane: nothing reaches the screen.
+        static const glm::mat4 kBeyond(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
+        glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(kBeyond));
+        passOf_[p] = 0;  // the camera's view goes back in at the program's next use
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const size_t base = first * sizeof(Instance);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
+        for (GLuint c = 0; c < 3; ++c)
+            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+        glDrawElementsInstanced(GL_TRIANGLES, std::min<GLsizei>(mesh->indexCount, 3), GL_UNSIGNED_INT, nullptr, 1);
+    };
+
     auto lightsFor = [&](const Material& m, glm::vec3 lo, glm::vec3 hi) {
         return IsUnlit(m) ? DrawLights{} : PickLights(lights, lo, hi);
     };
@@ -834,6 +900,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
                     drawRun(b->mesh, b->mirrored, b->first + i, 1);
         } else if (setUp(*b->material, false, points)) {
             drawRun(b->mesh, b->mirrored, b->first, b->instances.size());
+            if (points.count == 0) warmPoints(*b->material, false, b->mesh, b->first);
         }
     }
 
@@ -854,7 +921,11 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
             else
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            if (setUp(*t.material, true, lightsFor(*t.material, t.lo, t.hi))) drawRun(t.mesh, t.mirrored, offset, 1);
+            const DrawLights points = lightsFor(*t.material, t.lo, t.hi);
+            if (setUp(*t.material, true, points)) {
+                drawRun(t.mesh, t.mirrored, offset, 1);
+                if (points.count == 0) warmPoints(*t.material, true, t.mesh, offset);
+            }
             ++offset;
         }
         glDepthMask(GL_TRUE);
@@ -879,7 +950,8 @@ SkyColours ColoursOf(const Material& sky) {
     c.top = sky.HasProperty("_SkyTint") ? glm::vec3(sky.GetColor("_SkyTint")) : glm::vec3(0.32f, 0.52f, 0.86f);
     c.horizon = sky.HasProperty("_HorizonColor") ? glm::vec3(sky.GetColor("_HorizonColor"))
                                                  : glm::mix(c.top, glm::vec3(1.0f), 0.55f);
-    c.ground = sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
+    c.ground =
+        sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
     c.clouds = sky.HasProperty("_CloudColor") ? glm::vec3(sky.GetColor("_CloudColor")) : glm::vec3(1.0f);
     return c;
 }
@@ -904,10 +976,20 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     const SkyColours colours = ColoursOf(sky);
     const float cover = std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f);
     const float sunLight = std::clamp(glm::length(lights.color), 0.0f, 1.0f);
-    const std::vector<float> key = {colours.top.r,     colours.top.g,     colours.top.b,    colours.horizon.r,
-                                    colours.horizon.g, colours.horizon.b, colours.ground.r, colours.ground.g,
-                                    colours.ground.b,  colours.clouds.r,  colours.clouds.g, colours.clouds.b,
-                                    cover,             sunLight};
+    const std::vector<float> key = {colours.top.r,
+                                    colours.top.g,
+                                    colours.top.b,
+                                    colours.horizon.r,
+                                    colours.horizon.g,
+                                    colours.horizon.b,
+                                    colours.ground.r,
+                                    colours.ground.g,
+                                    colours.ground.b,
+                                    colours.clouds.r,
+                                    colours.clouds.g,
+                                    colours.clouds.b,
+                                    cover,
+                                    sunLight};
     int faces = 0;  // how many to draw this frame
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
@@ -980,8 +1062,8 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     const auto path = TexturePath(textureName);
     if (!path && (!skyCube_ || skyBroken_)) return;
     const bool stars = !path && sky.GetFloat("_Stars") > 0.0f;
-    GlProgram* p = Variant(sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " +
-                                     (stars ? "1" : "0") + "\n");
+    GlProgram* p = Variant(
+        sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " + (stars ? "1" : "0") + "\n");
     if (!p) return;
     glUniformMatrix4fv(p->Uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(p->Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
@@ -1055,7 +1137,8 @@ void SceneRenderer::UpdateParticles() {
             const float cone = glm::radians(std::clamp(ps->shapeAngle, 0.0f, 180.0f)) * std::sqrt(unit(v.rng));
             const float around = 6.2831853f * unit(v.rng);
             const glm::vec3 local(std::sin(cone) * std::cos(around), std::sin(cone) * std::sin(around), std::cos(cone));
-            const float speed = ps->startSpeed * (1.0f - std::clamp(ps->startSpeedRandomness, 0.0f, 1.0f) * unit(v.rng));
+            const float speed =
+                ps->startSpeed * (1.0f - std::clamp(ps->startSpeedRandomness, 0.0f, 1.0f) * unit(v.rng));
             const float size = 1.0f - std::clamp(ps->startSizeRandomness, 0.0f, 1.0f) * unit(v.rng);
             glm::vec3 at = origin;
             if (ps->shapeRadius > 0.0f) {
@@ -1088,8 +1171,7 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
         const bool additive = ps->blend == ParticleBlend::Additive;
         for (const Particle& p : v.particles) {
             const float t = std::clamp(p.age / life, 0.0f, 1.0f);
-            const float size =
-                ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
+            const float size = ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
             const glm::vec4 c = ps->startColor * glm::mix(ps->colorOverLifetimeStart, ps->colorOverLifetimeEnd, t);
             if (c.a <= 0.0f || size <= 0.0f) continue;
             const float angle = p.angle + p.spin * p.age;
@@ -1121,8 +1203,8 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     glBindVertexArray(particleVao_);
     auto drawRun = [&](size_t first, size_t n, bool additive) {
         if (n == 0) return;
-        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") + "\n#define FOG " +
-                                               std::to_string(static_cast<int>(fog.mode)) + "\n");
+        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") +
+                                               "\n#define FOG " + std::to_string(static_cast<int>(fog.mode)) + "\n");
         if (!p) return;
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p->Uniform("uRight"), 1, glm::value_ptr(right));
@@ -1135,8 +1217,9 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         for (GLuint a : {1u, 2u})
-            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
-                                  reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
+            glVertexAttribPointer(
+                a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
                               reinterpret_cast<void*>((first * kParticleFloats + 8) * sizeof(float)));
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));

@@ -16,7 +16,9 @@
 // and particle by its distance from the camera, and hazes the sky's horizon in its colour.
 // The procedural sky's gradient and clouds are drawn into a cube map when its look changes, so a
 // frame only looks the sky up (the software renderer otherwise spends most of a frame on them).
-// Shaders come in variants (ProgramVariants) that leave out what a draw does not use.
+// Shaders come in variants (ProgramVariants) that leave out what a draw does not use; the
+// point-light form of each one in use is drawn once out of sight, a form a frame, so the software
+// renderer has compiled it before the first explosion needs it.
 //
 // Particle systems are modelled by their counts and lifetimes; here each live particle gets a
 // place and a velocity (leaving the emitter along its forward within a cone), moves on the
@@ -29,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -57,6 +60,8 @@ struct SceneStats {
     int objects = 0;  // meshes drawn (instances)
     int culled = 0;
     int particles = 0;
+    int litPrograms = 0;      // lit program forms built so far
+    int pointFormsReady = 0;  // lit forms drawn once with point lights ahead of need
 };
 
 class SceneRenderer {
@@ -92,7 +97,7 @@ private:
         glm::vec3 position;
         glm::vec3 velocity;
         float age;
-        float size;  // this particle's share of the system's size
+        float size;         // this particle's share of the system's size
         float angle, spin;  // its turn on the screen, radians, and how fast that changes
     };
     struct ParticleVisual {
@@ -114,6 +119,7 @@ private:
     // The lit program for this material (unlit, textured, additive...) and point lights, set up
     // for the camera being drawn; null when it cannot be built (reported once).
     GlProgram* LitProgram(const Material& m, bool transparent, bool points);
+    std::string LitDefines(const Material& m, bool transparent, bool points);
     void SetMaterial(GlProgram& program, const Material& m, bool transparent);
     static void SetFog(GlProgram& program, const Fog& fog);
     GlProgram* Variant(ProgramVariants& variants, const std::string& defines);
@@ -135,6 +141,8 @@ private:
     } pass_;
     std::map<const GlProgram*, long> passOf_;  // the pass each program was last set up for
     const GlProgram* current_ = nullptr;
+    std::set<std::string> pointsWarmed_;  // the forms (with their texture and blend) drawn with point lights
+    bool warmedThisFrame_ = false;
     GLuint skyCube_ = 0, skyFbo_ = 0;
     std::vector<float> skyKey_;  // the look the cube shows
     int skyFacesLeft_ = 0;       // a changed look is redrawn a face a frame

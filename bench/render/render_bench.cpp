@@ -46,6 +46,10 @@ struct Result {
     double median = 0, worst = 0;
     double cpuMedian = -1;  // CPU milliseconds of the whole process a frame
     int drawCalls = 0;
+    // Over a few frames after the measured ones, with pixel counting on: the scene's triangles a
+    // frame and the pixels shaded per screen pixel (the overdraw), in all and by material.
+    double triangles = 0, overdraw = 0;
+    std::map<std::string, double> overdrawBy, trianglesBy;
 };
 std::map<std::string, Result> g_results;
 std::unique_ptr<engine::gfx::Window> g_window;
@@ -107,6 +111,19 @@ void Measure(benchmark::State& state, const std::string& name, engine::Engine& e
     r.median = ms[ms.size() / 2];
     r.worst = ms.back();
     r.drawCalls = renderer.sceneStats().drawCalls + renderer.uiDrawCalls();
+    constexpr int kCounted = 30;
+    const glm::ivec2 d = g_window->drawableSize();
+    const double screenPixels = double(d.x) * double(d.y) * kCounted;
+    renderer.set_countPixels(true);
+    for (int i = 0; i < kCounted; ++i) {
+        e.Step(1.0 / 60);
+        const auto& s = renderer.sceneStats();
+        r.triangles += double(s.triangles) / kCounted;
+        r.overdraw += double(s.pixels) / screenPixels;
+        for (const auto& [what, n] : s.pixelsBy) r.overdrawBy[what] += double(n) / screenPixels;
+        for (const auto& [what, n] : s.trianglesBy) r.trianglesBy[what] += double(n) / kCounted;
+    }
+    renderer.set_countPixels(false);
     state.counters["median_ms"] = r.median;
     state.counters["worst_ms"] = r.worst;
     state.counters["draw_calls"] = r.drawCalls;
@@ -249,6 +266,16 @@ int main(int argc, char** argv) {
         std::printf("figure %s_frame_worst %.2f ms\n", name.c_str(), r.worst);
         std::printf("figure %s_draw_calls %d calls\n", name.c_str(), r.drawCalls);
         std::printf("figure %s_frame_cpu_median %.2f ms\n", name.c_str(), r.cpuMedian);
+        std::printf("figure %s_triangles %.0f triangles\n", name.c_str(), r.triangles);
+        if (r.overdraw > 0) {
+            std::printf("figure %s_pixels_shaded %.2f per_screen_pixel\n", name.c_str(), r.overdraw);
+            std::vector<std::pair<double, std::string>> by;
+            for (const auto& [what, n] : r.overdrawBy) by.push_back({n, what});
+            std::sort(by.rbegin(), by.rend());
+            for (const auto& [n, what] : by)
+                std::printf("# %s pixels shaded by %s: %.3f per screen pixel, %.0f triangles\n", name.c_str(), what.c_str(), n,
+                            r.trianglesBy[what]);
+        }
     }
     if (g_results.count("models_500") && g_results.count("models_500_unbatched"))
         std::printf("figure models_500_batching_ratio %.3f x\n",

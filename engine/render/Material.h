@@ -22,6 +22,9 @@ public:
     std::string mainTexture;
     glm::vec2 mainTextureOffset{0.0f};
     glm::vec2 mainTextureScale{1.0f};
+    // Opaque surfaces draw in rising order, nearest first within one order: a level's ground
+    // goes after what stands on it, so what stands in front of it hides it before it is shaded.
+    int drawOrder = 0;
 
     void SetFloat(const std::string& property, float value);
     float GetFloat(const std::string& property) const;

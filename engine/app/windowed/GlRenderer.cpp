@@ -86,6 +86,10 @@ const SceneStats& GlRenderer::sceneStats() const {
     return scene_ ? scene_->stats() : none;
 }
 
+void GlRenderer::set_countPixels(bool on) {
+    if (scene_) scene_->set_countPixels(on);
+}
+
 int GlRenderer::uiDrawCalls() const { return ui_ ? ui_->drawCalls() : 0; }
 
 long GlRenderer::uiLayoutsMade() const { return ui_ ? ui_->layoutsMade() : 0; }

@@ -37,6 +37,8 @@ public:
     // The frame last drawn, top row first, 3 bytes per pixel.
     std::vector<unsigned char> ReadPixels(glm::ivec2* size) const;
     const SceneStats& sceneStats() const;
+    // Pixel counting in the scene's stats (SceneStats::pixels), for measuring; off by default.
+    void set_countPixels(bool on);
     int uiDrawCalls() const;
     long uiLayoutsMade() const;
 

@@ -518,6 +518,9 @@ void SceneRenderer::Release() {
     if (skyCube_) glDeleteTextures(1, &skyCube_);
     if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
     skyCube_ = skyFbo_ = 0;
+    ReadCounts();
+    if (!freeQueries_.empty()) glDeleteQueries(GLsizei(freeQueries_.size()), freeQueries_.data());
+    freeQueries_.clear();
     skyKey_.clear();
 }
 
@@ -690,6 +693,37 @@ void SceneRenderer::Draw(glm::ivec2 screen) {
     glDisable(GL_SCISSOR_TEST);
     stats_.litPrograms = int(lit_.size());
     stats_.pointFormsReady = int(pointsWarmed_.size());
+    ReadCounts();
+}
+
+GLuint SceneRenderer::BeginCount() {
+    if (!countPixels_) return 0;
+    GLuint q = 0;
+    if (freeQueries_.empty()) {
+        glGenQueries(1, &q);
+    } else {
+        q = freeQueries_.back();
+        freeQueries_.pop_back();
+    }
+    glBeginQuery(GL_SAMPLES_PASSED, q);
+    return q;
+}
+
+void SceneRenderer::EndCount(GLuint query, const std::string& what) {
+    if (!query) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    counting_.push_back({query, what});
+}
+
+void SceneRenderer::ReadCounts() {
+    for (const auto& [query, what] : counting_) {
+        GLuint n = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &n);
+        stats_.pixels += long(n);
+        stats_.pixelsBy[what] += long(n);
+        freeQueries_.push_back(query);
+    }
+    counting_.clear();
 }
 
 void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLights& lights) {
@@ -811,8 +845,12 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         all.insert(all.end(), b.instances.begin(), b.instances.end());
         opaque.push_back(&b);
     }
-    // Nearest first: what they hide then fails the depth test before it is shaded.
-    std::sort(opaque.begin(), opaque.end(), [](const Bucket* a, const Bucket* b) { return a->nearest < b->nearest; });
+    // Nearest first (within a material's draw order): what they hide then fails the depth test
+    // before it is shaded.
+    std::sort(opaque.begin(), opaque.end(), [](const Bucket* a, const Bucket* b) {
+        if (a->material->drawOrder != b->material->drawOrder) return a->material->drawOrder < b->material->drawOrder;
+        return a->nearest < b->nearest;
+    });
     const size_t firstLoose = all.size();
     for (auto& t : transparent) all.push_back(t.instance);
     if (!all.empty()) {
@@ -827,7 +865,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    auto drawRun = [&](const GpuMesh* mesh, bool mirrored, size_t first, size_t count) {
+    auto drawRun = [&](const GpuMesh* mesh, const Material& material, bool mirrored, size_t first, size_t count) {
         glFrontFace(mirrored ? GL_CW : GL_CCW);
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -838,9 +876,13 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+        const GLuint counting = BeginCount();
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
+        EndCount(counting, material.name);
         ++stats_.drawCalls;
         stats_.objects += int(count);
+        stats_.triangles += long(mesh->indexCount / 3) * long(count);
+        if (countPixels_) stats_.trianglesBy[material.name] += long(mesh->indexCount / 3) * long(count);
     };
     // The program for a draw with its material and point lights.
     auto setUp = [&](const Material& m, bool isTransparent, const DrawLights& points) {
@@ -897,9 +939,9 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
             // More lights reach these objects than one draw takes: each takes its own.
             for (size_t i = 0; i < b->instances.size(); ++i)
                 if (setUp(*b->material, false, lightsFor(*b->material, b->boxes[i].first, b->boxes[i].second)))
-                    drawRun(b->mesh, b->mirrored, b->first + i, 1);
+                    drawRun(b->mesh, *b->material, b->mirrored, b->first + i, 1);
         } else if (setUp(*b->material, false, points)) {
-            drawRun(b->mesh, b->mirrored, b->first, b->instances.size());
+            drawRun(b->mesh, *b->material, b->mirrored, b->first, b->instances.size());
             if (points.count == 0) warmPoints(*b->material, false, b->mesh, b->first);
         }
     }
@@ -923,7 +965,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
                 glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             const DrawLights points = lightsFor(*t.material, t.lo, t.hi);
             if (setUp(*t.material, true, points)) {
-                drawRun(t.mesh, t.mirrored, offset, 1);
+                drawRun(t.mesh, *t.material, t.mirrored, offset, 1);
                 if (points.count == 0) warmPoints(*t.material, true, t.mesh, offset);
             }
             ++offset;
@@ -1097,7 +1139,9 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glBindVertexArray(skyVao_);
+    const GLuint counting = BeginCount();
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    EndCount(counting, "Sky");
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
@@ -1222,7 +1266,9 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
                 reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
                               reinterpret_cast<void*>((first * kParticleFloats + 8) * sizeof(float)));
+        const GLuint counting = BeginCount();
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
+        EndCount(counting, "Particles");
         ++stats_.drawCalls;
     };
     drawRun(0, covering, false);

@@ -62,6 +62,13 @@ struct SceneStats {
     int particles = 0;
     int litPrograms = 0;      // lit program forms built so far
     int pointFormsReady = 0;  // lit forms drawn once with point lights ahead of need
+    long triangles = 0;  // of the meshes drawn, every instance's
+    // With pixel counting on (desktop GL only): the pixels each draw shaded, those that passed
+    // the depth test, in all and by material name ("Sky" and "Particles" for those); their sum
+    // over the screen's pixels is how many times a pixel is shaded, the overdraw.
+    long pixels = 0;
+    std::map<std::string, long> pixelsBy;
+    std::map<std::string, long> trianglesBy;  // with pixel counting on, by material name
 };
 
 class SceneRenderer {
@@ -73,6 +80,8 @@ public:
     // Every camera; the parts of the screen no camera covers are black.
     void Draw(glm::ivec2 screen);
     const SceneStats& stats() const { return stats_; }
+    // Counts the pixels each draw shades (a query round each draw: for measuring, not for play).
+    void set_countPixels(bool on) { countPixels_ = on && !gles_; }
 
 private:
     struct GpuMesh {
@@ -164,6 +173,13 @@ private:
     std::vector<std::string> warned_;
     long frame_ = 0;
     SceneStats stats_;
+    // Pixel counting: a query begun before a draw and ended after it, read at the frame's end.
+    GLuint BeginCount();
+    void EndCount(GLuint query, const std::string& what);
+    void ReadCounts();
+    bool countPixels_ = false;
+    std::vector<std::pair<GLuint, std::string>> counting_;
+    std::vector<GLuint> freeQueries_;
 };
 
 }  // namespace engine::gfx

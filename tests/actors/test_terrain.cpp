@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMesh.h"
@@ -93,6 +94,40 @@ TEST(Terrain, PatchesCoverTheGroundOnOneLatticeAndOnlyHillyOnesHaveGrids) {
     for (const auto& p : game::terrain::Patches(flat, {0, 0}, {120, 100})) EXPECT_TRUE(p.flat);
 }
 
+// How many upward-facing triangles of a mesh lie over (x, z): what a camera above would shade there.
+int Covering(const engine::Mesh& m, vec2 at) {
+    int n = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+        vec2 c[3];
+        for (int j = 0; j < 3; ++j) c[j] = vec2(m.vertices[m.indices[t + j]].x, m.vertices[m.indices[t + j]].z);
+        auto side = [](vec2 a, vec2 b, vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+        const float whole = side(c[0], c[1], c[2]);
+        if (std::abs(whole) < 1e-6f) continue;  // standing on its edge: a road's skirt
+        const float s0 = side(c[0], c[1], at), s1 = side(c[1], c[2], at), s2 = side(c[2], c[0], at);
+        if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0)) ++n;
+    }
+    return n;
+}
+
+// The land round the level: its strips' meshes in one.
+engine::Mesh LandRound(engine::Engine& e) {
+    engine::Mesh all;
+    engine::GameObject* land = e.Find("Surroundings");
+    EXPECT_NE(land, nullptr);
+    if (!land) return all;
+    bool first = true;
+    for (engine::Transform* strip : land->transform()->children()) {
+        const engine::Mesh& m = strip->gameObject()->GetComponent<engine::MeshFilter>()->mesh();
+        const uint32_t base = uint32_t(all.vertices.size());
+        all.vertices.insert(all.vertices.end(), m.vertices.begin(), m.vertices.end());
+        for (uint32_t i : m.indices) all.indices.push_back(base + i);
+        all.boundsMin = first ? m.boundsMin : glm::min(all.boundsMin, m.boundsMin);
+        all.boundsMax = first ? m.boundsMax : glm::max(all.boundsMax, m.boundsMax);
+        first = false;
+    }
+    return all;
+}
+
 struct BuiltTerrain : ::testing::Test {
     std::unique_ptr<engine::Engine> e = std::make_unique<engine::Engine>();
     void SetUp() override {
@@ -128,10 +163,10 @@ TEST_F(BuiltTerrain, TheDrawnGroundTheCollidersAndTheNavigationMeshAgreeOnTheHil
     EXPECT_EQ(drawn.normals.size(), drawn.vertices.size());
     EXPECT_LE(drawn.boundsMax.z, 50.0f + 1e-3f);
     // The hill past the edge stands on the land round the level, seen and never walked on.
-    const engine::Mesh& land = e->Find("Surroundings")->GetComponent<engine::MeshFilter>()->mesh();
-    EXPECT_NEAR(land.boundsMax.y, 12.0f - 0.06f, 0.2f);  // its summit's nearest sample, 4 m apart
+    const engine::Mesh land = LandRound(*e);
+    EXPECT_NEAR(land.boundsMax.y, 12.0f - 0.06f, 0.2f);  // its summit's nearest sample, 8 m apart
     EXPECT_NEAR(land.boundsMin.y, -0.06f, 1e-3f);
-    EXPECT_LE(land.boundsMax.x - land.boundsMin.x, 120.0f + 600.0f + 4.0f);
+    EXPECT_LE(land.boundsMax.x - land.boundsMin.x, 120.0f + 600.0f + 8.0f);
 
     std::string error;
     auto mesh = engine::NavMesh::Build(game::layout::NavSources(Hilly()),
@@ -146,6 +181,37 @@ TEST_F(BuiltTerrain, TheDrawnGroundTheCollidersAndTheNavigationMeshAgreeOnTheHil
     // Nothing walkable inside the hill, on the flat tiles under it.
     engine::NavMeshHit inside;
     EXPECT_FALSE(mesh->SamplePosition({-20, 0, 10}, inside, 1.0f));
+}
+
+TEST_F(BuiltTerrain, EveryPointOfTheLandIsDrawnOnceByTheGroundTheRoadOrTheLandRound) {
+    const engine::Mesh& ground = e->Find("Ground")->GetComponent<engine::MeshFilter>()->mesh();
+    const engine::Mesh& road = e->Find("RoadSurface")->GetComponent<engine::MeshFilter>()->mesh();
+    const engine::Mesh land = LandRound(*e);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> x(-360.0f, 360.0f), z(-350.0f, 350.0f);
+    int onRoad = 0, onGround = 0;
+    for (int i = 0; i < 1000; ++i) {
+        // Near the level more often: that is where the cuts are.
+        const vec2 at = i % 3 ? vec2(x(rng), z(rng)) * (i % 3 == 1 ? 0.18f : 1.0f) : vec2(40.0f + x(rng) / 60.0f, z(rng) / 7.0f);
+        SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
+        const bool inLevel = std::abs(at.x) < 60.0f && std::abs(at.y) < 50.0f;
+        const bool inRoad = std::abs(at.x - 40.0f) < 4.0f && std::abs(at.y) < 50.0f;
+        ASSERT_EQ(Covering(road, at), inRoad ? 1 : 0);
+        ASSERT_EQ(Covering(ground, at), inLevel && !inRoad ? 1 : 0);
+        ASSERT_EQ(Covering(land, at), inLevel ? 0 : 1);
+        onRoad += inRoad;
+        onGround += inLevel && !inRoad;
+    }
+    EXPECT_GT(onRoad, 60);
+    EXPECT_GT(onGround, 200);
+    // The road is drawn on the flat its cutting leaves, its surface a little above it.
+    for (const vec3& v : road.vertices) EXPECT_TRUE(v.y == 0.0f || v.y == 0.04f) << v.y;
+    // Flat ground round a hill is drawn in a few big pieces: far fewer triangles than a grid of
+    // every metre over the hilly patches.
+    size_t hillyCells = 0;
+    for (const auto& p : game::terrain::Patches(Hilly(), {0, 0}, {120, 100}))
+        if (!p.flat) hillyCells += size_t(p.grid.columns - 1) * size_t(p.grid.rows - 1);
+    EXPECT_LT(ground.triangleCount(), hillyCells);
 }
 
 }  // namespace

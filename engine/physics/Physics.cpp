@@ -601,21 +601,36 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 
 }  // namespace
 
+void Physics::RefreshBounds() {
+    if (boundsAt_ == worldEdits_) return;
+    btVector3 mn, mx;
+    broadphase_->getBroadphaseAabb(mn, mx);
+    boundsMin_ = bt::V(mn);
+    boundsMax_ = bt::V(mx);
+    boundsAt_ = worldEdits_;
+}
+
 // How far a ray from `origin` can usefully go: to the far side of everything in the world (and
 // a metre beyond, so never less than a metre: a shorter ray needs no bounds).
 float Physics::ClipLength(const glm::vec3& origin, float maxDistance) {
     if (maxDistance <= 1.0f) return maxDistance;
-    if (boundsAt_ != worldEdits_) {
-        btVector3 mn, mx;
-        broadphase_->getBroadphaseAabb(mn, mx);
-        boundsMin_ = bt::V(mn);
-        boundsMax_ = bt::V(mx);
-        boundsAt_ = worldEdits_;
-    }
+    RefreshBounds();
     glm::vec3 far = glm::max(glm::abs(origin - boundsMin_), glm::abs(origin - boundsMax_));
     float reach = glm::length(far) + 1.0f;
     if (!std::isfinite(reach)) reach = 1e5f;
     return std::min(maxDistance, reach);
+}
+
+// A segment clear of the bounds of everything in the world meets nothing (a shot into the sky):
+// no need to ask the world. The gap asked for is far wider than any rounding of the world's own
+// test, so a segment it would let touch something is never turned away here.
+bool Physics::ClearOfWorld(const glm::vec3& a, const glm::vec3& b) {
+    RefreshBounds();
+    constexpr float kGap = 0.05f;
+    const glm::vec3 lo = glm::min(a, b), hi = glm::max(a, b);
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] > boundsMax_[i] + kGap || hi[i] < boundsMin_[i] - kGap) return true;
+    return false;
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
@@ -626,7 +641,9 @@ bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
     EnsureSynced();
     glm::vec3 dir = direction / dl;
     float len = ClipLength(origin, maxDistance);
-    btVector3 from = bt::V(origin), to = bt::V(origin + dir * len);
+    const glm::vec3 end = origin + dir * len;
+    if (ClearOfWorld(origin, end)) return false;
+    btVector3 from = bt::V(origin), to = bt::V(end);
     RayCallback cb(*this, QueryFilter{this, &Physics::Accept, layerMask, q}, origin, false);
     world_->rayTest(from, to, cb);
     if (!cb.best) return false;

@@ -161,7 +161,9 @@ private:
     long syncedFrame_ = -1, syncedStep_ = -1;
     // The world's bounds, read again only after something could have changed them: an object
     // added, removed or moved into place, or a step. Every ray is clipped to them.
+    void RefreshBounds();
     float ClipLength(const glm::vec3& origin, float maxDistance);
+    bool ClearOfWorld(const glm::vec3& a, const glm::vec3& b);
     std::uint64_t worldEdits_ = 0, boundsAt_ = ~std::uint64_t(0);
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
     bool delivering_ = false;

@@ -261,9 +261,10 @@ void Animation::Sample() {
         if (b.distinct) {
             const float ct = s.clip->WrapTime(s.time);
             const float w = s.weight;
+            binder_.Begin(root);
             for (size_t ci = 0; ci < b.count; ++ci) {
                 const float v = b.still[ci] ? b.value[ci] : b.curves[ci].curve.Evaluate(ct, b.cursor[ci]);
-                binder_.Set(root, b.entry[ci], (v * w) / w);
+                binder_.Put(b.entry[ci], w == 1.0f ? v : (v * w) / w);  // times and over 1: the same value
             }
             if (justEnded) s.weight = 0.0f;
             binder_.Commit();

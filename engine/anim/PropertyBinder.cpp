@@ -39,6 +39,7 @@ std::uint32_t PropertyBinder::RotationOf(GameObject* target) {
         if (rotations_[i].target == target) return static_cast<std::uint32_t>(i);
     rotations_.emplace_back();
     rotations_.back().target = target;
+    rotations_.back().transform = target->transform();
     return static_cast<std::uint32_t>(rotations_.size() - 1);
 }
 
@@ -97,17 +98,20 @@ void PropertyBinder::Apply(GameObject& root, const std::string& path, const std:
     Set(root, static_cast<size_t>(found - entries_.data()), v);
 }
 
-void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
-    if (entry >= entries_.size()) return;
+void PropertyBinder::Begin(GameObject& root) {
+    root_ = &root;
     // Targets found before the engine last destroyed anything are still there.
     const std::uint64_t destructions = root.engine().destructions();
     if (destructions != checked_) {
         for (Fast& f : fast_) f.transform = nullptr;
         checked_ = destructions;
     }
-    const Fast& f = fast_[entry];
-    if (f.transform) return Write(*f.transform, f.builtin, f.rotation, v);
-    SetSlow(root, entry, v);
+}
+
+void PropertyBinder::Set(GameObject& root, size_t entry, float v) {
+    if (entry >= entries_.size()) return;
+    Begin(root);
+    Put(entry, v);
 }
 
 void PropertyBinder::SetSlow(GameObject& root, size_t entry, float v) {
@@ -197,11 +201,11 @@ void PropertyBinder::Write(Transform& t, Builtin builtin, std::uint32_t rotation
 }
 
 void PropertyBinder::Commit() {
+    // Nothing is destroyed while a pose is written (objects go between frames, and every
+    // target was checked as its parts came in), so each target is still there.
     for (std::uint32_t index : staged_) {
         Rotation& s = rotations_[index];
-        GameObject* g = s.target;
-        if (g->destroyed()) continue;
-        Transform* t = g->transform();
+        Transform* t = s.transform;
         const glm::quat cur = t->localRotation();
         const bool whole = s.set[0] && s.set[1] && s.set[2] && s.set[3];
         if (whole) {
@@ -224,6 +228,7 @@ void PropertyBinder::Commit() {
     }
     staged_.clear();
     ++pose_;
+    root_ = nullptr;
 }
 
 }  // namespace engine

@@ -47,6 +47,14 @@ public:
     // Some entry is written by code (Bind): such a setter may change anything while it runs.
     bool hasSetters() const { return setters_ > 0; }
     void Set(GameObject& root, size_t entry, float value);
+    // A pose written by entry number: Begin, then Put each value (entries from EntryFor), then
+    // Commit. Checks once for the whole pose that the targets found before are still there.
+    void Begin(GameObject& root);
+    void Put(size_t entry, float value) {
+        const Fast& f = fast_[entry];
+        if (f.transform) return Write(*f.transform, f.builtin, f.rotation, value);
+        SetSlow(*root_, entry, value);
+    }
     // Writes the gathered quaternion rotations; call after the last Apply of a pose.
     void Commit();
 
@@ -75,6 +83,7 @@ private:
     // change nothing and is skipped.
     struct Rotation {
         GameObject* target = nullptr;
+        Transform* transform = nullptr;  // the target's
         std::uint64_t pose = 0;  // the pose it was last gathered in
         float q[4] = {0, 0, 0, 1};
         bool set[4] = {false, false, false, false};
@@ -91,6 +100,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<Fast> fast_;  // one per entry
     std::uint64_t checked_ = 0;  // the engine's destruction count the fast entries were found at
+    GameObject* root_ = nullptr;  // of the pose begun
     int setters_ = 0;
     std::unordered_map<const std::string*, size_t> byCurve_;  // a curve's path string -> its entry
     // Objects are freed only between frames, so a target found while a pose is applied stays

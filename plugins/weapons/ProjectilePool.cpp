@@ -149,16 +149,24 @@ void ProjectilePool::FixedUpdate() {
     const float dt = static_cast<float>(engine().time().fixedDeltaTime());
     // Hits may fire new shots (a handler that shoots back); those join at the end and fly
     // from the next step, so walk by index over the projectiles that were flying now.
+    // Those done are dropped as the walk goes, the rest keeping their order.
     const size_t count = live_.size();
+    size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
         Projectile* p = live_[i].get();
         if (!p || !p->flying_) continue;
-        if (!Fly(*p, dt))
+        if (!Fly(*p, dt)) {
             Release(p);
-        else if (effects::TracerStreak* tracer = p->tracer_; tracer && tracer->isActiveAndEnabled())
+            continue;
+        }
+        if (effects::TracerStreak* tracer = p->tracer_; tracer && tracer->isActiveAndEnabled())
             tracer->Follow(*p->filter_, p->transform_->position(), dt);
+        if (kept != i) live_[kept] = std::move(live_[i]);
+        ++kept;
     }
-    std::erase_if(live_, [](const engine::Ref<Projectile>& r) { return !r || !r->flying_; });
+    for (size_t i = count; i < live_.size(); ++i)  // launched by a hit's handlers
+        if (const Projectile* p = live_[i].get(); p && p->flying_) live_[kept++] = std::move(live_[i]);
+    live_.resize(kept);
 }
 
 bool ProjectilePool::Fly(Projectile& p, float dt) {

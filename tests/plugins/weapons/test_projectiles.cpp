@@ -209,3 +209,46 @@ TEST(ProjectilePool, ShotsShowTheScenesFlashImpactAndBlastAndFlyAsStreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shoots back at once from where it stands when hit.
+class ShootsBack : public engine::Behaviour {
+    ENGINE_TYPE(ShootsBack)
+    ENGINE_OPERATIONS(ShootsBack, DamageGot)
+public:
+    std::shared_ptr<weapons::ProjectileTemplate> round = std::make_shared<weapons::ProjectileTemplate>();
+
+private:
+    void DamageGot(float) {
+        weapons::ProjectilePool::For(engine()).Spawn(round, transform()->position() + glm::vec3(0, 3, 0), {0, 1, 0});
+    }
+};
+
+// A shot fired by a hit's handler may reuse a projectile that finished earlier in the same step:
+// it flies once a step, as any other, and is listed once.
+TEST(Projectile, AShotFiredByAHitReusingOneDoneThatStepFliesOnce) {
+    weaponstest::World w;
+    w.Target("Wall", {0, 1, 1.4f});
+    engine::GameObject* back = w.e->CreateGameObject("Back");
+    back->transform()->set_position({5, 1, 1.4f});
+    back->AddComponent<engine::BoxCollider>();
+    auto* shooter = back->AddComponent<ShootsBack>();
+    shooter->round->speed = 10.0f;
+    w.Frames(1);
+    auto round = std::make_shared<weapons::ProjectileTemplate>();
+    round->speed = 60.0f;
+    auto& pool = w.pool();
+    pool.Prewarm(4);
+    pool.Spawn(round, {0, 1, 0}, {0, 0, 1});  // meets the wall in its first step
+    pool.Spawn(round, {5, 1, 0}, {0, 0, 1});  // meets the one that shoots back, just after
+    w.e->Step(0.02);  // one physics step
+    ASSERT_EQ(pool.liveCount(), 1);
+    const weapons::Projectile* answer = pool.live().front().get();
+    const float y0 = answer->transform()->position().y;
+    for (int i = 0; i < 5; ++i) w.e->Step(0.02);  // five steps at 10 m/s
+    EXPECT_EQ(pool.liveCount(), 1);
+    EXPECT_NEAR(answer->transform()->position().y - y0, 1.0f, 1e-4f);
+}
+
+}  // namespace

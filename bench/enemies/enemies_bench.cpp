@@ -3,7 +3,9 @@
 // projectiles kept in flight (the enemies' own shots and stray fire past them). Reports how many
 // game seconds the headless game runs per wall second and what a frame costs, split by phase:
 // behaviours (FixedUpdate, Update, LateUpdate hooks), navigation, physics, animation and
-// particles, each timed between probes placed just before and after it in the frame.
+// particles, each timed between probes placed just before and after it in the frame. The main
+// thread's CPU time a frame stands beside the wall time: on a shared machine it does not count
+// the time spent waiting for a core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Service.h"
 #include "engine/nav/NavMesh.h"
@@ -179,7 +182,7 @@ struct Battle {
 };
 
 struct Totals {
-    double wall = 0;
+    double wall = 0, cpu = 0;
     long frames = 0, live = 0;
     int attacking = 0;
     double spent[kBuckets] = {};
@@ -193,11 +196,13 @@ void BM_EnemiesFrame(benchmark::State& state) {
     for (double& s : g_spent) s = 0;
     long frames = 0, live = 0;
     const auto start = Clock::now();
+    const double cpuStart = bench::ThreadCpuSeconds();
     for (auto _ : state) {
         battle.e->Step(1.0 / 60.0);
         live += pool.liveCount();
         ++frames;
     }
+    g_totals.cpu += bench::ThreadCpuSeconds() - cpuStart;
     g_totals.wall += std::chrono::duration<double>(Clock::now() - start).count();
     g_totals.frames += frames;
     g_totals.live += live;
@@ -220,6 +225,8 @@ int main(int argc, char** argv) {
                 g_totals.attacking, double(g_totals.live) / frames, g_totals.frames);
     std::printf("figure enemies_game_seconds_per_wall_second %.0f x\n", frames / 60.0 / g_totals.wall);
     std::printf("figure enemies_frame %.1f us\n", g_totals.wall / frames * 1e6);
+    std::printf("figure enemies_frame_cpu %.1f us\n", g_totals.cpu / frames * 1e6);
+    std::printf("figure enemies_game_seconds_per_cpu_second %.0f x\n", frames / 60.0 / g_totals.cpu);
     double timed = 0;
     for (int b = 0; b < kBuckets; ++b) {
         timed += g_totals.spent[b];

@@ -40,6 +40,7 @@ struct Spot {
     int robot;
     std::vector<const char*> says;  // besides the win
     bool neverStuck = false;        // seen coming and gone round, not driven into
+    const char* never = nullptr;    // what it must not do there
 };
 
 TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
@@ -54,6 +55,9 @@ TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
         // The short way is a gap a robot walks through but the car does not fit: it sees that
         // along the way before it gets there and drives round the blocks.
         {4, "a gap too narrow for the car", 1, {"folding into the car", "the car does not fit through the gap at"}, true},
+        // The same gap with no way round it: it does not fold for a car that cannot get there.
+        {7, "a gap too narrow for the car and no way round", 1, {"no way for the car to finish point 1; walking"}, true,
+         "folding into the car"},
     };
     for (const Spot& spot : spots) {
         SCOPED_TRACE(spot.what);
@@ -64,6 +68,9 @@ TEST(AutopilotHardSpots, WinsEachWithoutResetAndSaysWhatItDid) {
         EXPECT_FALSE(run.Said("stuck for good")) << run.said;
         if (spot.neverStuck) {
             EXPECT_FALSE(run.Said("stuck at")) << run.said;
+        }
+        if (spot.never) {
+            EXPECT_FALSE(run.Said(spot.never)) << run.said;
         }
         // What held it up is said with where and why.
         for (size_t at = run.said.find("stuck at ("); at != std::string::npos; at = run.said.find("stuck at (", at + 1)) {

@@ -22,6 +22,7 @@
 #include "bench/FrameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/Navigation.h"
 #include "engine/ui/UISystem.h"
 #include "game/Game.h"
 #include "game/session/GameManager.h"
@@ -131,6 +132,8 @@ double NumberAfter(const std::string& text, const char* marker) {
 LevelLoad LoadLevel(engine::Engine& e, int level, bool paced) {
     game::GameManager::Instance().CurrentLevel = level;
     e.log().Clear();
+    // A level loaded again would take its last load's mesh: each load here bakes, as a first one does.
+    e.service<engine::Navigation>().bakeCache().Clear();
     auto op = e.scenes().LoadSceneAsync("GamePlay");
     LevelLoad out;
     const auto period = std::chrono::microseconds(16667);

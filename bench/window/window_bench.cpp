@@ -1,8 +1,10 @@
 // The game as a player starts it, in a real X window (a private Xvfb with Mesa's software
 // renderer) and offscreen: how long until the first main-menu frame is on the screen, and the
-// worst frame of every scene load of a walk through the menus into a level, a retry of the level
-// and back out to the main menu, from the game's own frame-time report (--state-out
-// "frameTimes" "loads": the frames while a scene is on its way and the second after it takes over).
+// worst frame of every scene load of a walk through the menus into level 1, a retry of it, a win
+// and the next level, and back out to the main menu, from the game's own frame-time report
+// (--state-out "frameTimes" "loads": the frames while a scene is on its way and the second after
+// it takes over). Loads are named by scene in order: GamePlay is the first level, GamePlay_2 the
+// retry, GamePlay_3 the next level, MainMenu_2 the way out.
 //
 // Each figure is the worst over a few walks; machine load shows in them, so `uptime` belongs
 // beside the figures. Runs from any working directory: every path it hands the game is absolute.
@@ -30,7 +32,9 @@ using Env = std::map<std::string, std::optional<std::string>>;
 constexpr int kWalks = 3;
 constexpr int kColdStarts = 5;
 
-// Times since start; the splash hands over to the main menu after 3.5 s.
+// Times since start; the splash hands over to the main menu after 3.5 s. Level 1 is won by
+// completing its three objectives from the script (the way there is not what is measured); its
+// win panel is up 1.5 s later.
 constexpr const char* kWalk =
     "4.0 click AcceptBtn\n"
     "4.5 click PlayBtn\n"
@@ -38,10 +42,16 @@ constexpr const char* kWalk =
     "8.0 click PlayBtn\n"
     "13.0 click PauseBtn\n"
     "13.5 click PauseRetryBtn\n"
-    "18.0 click PauseBtn\n"
-    "18.5 click PauseExitBtn\n"
-    "19.0 click ExitYesBtn\n"
-    "22.0 quit\n";
+    "16.0 wait scene GamePlay 10\n"
+    "18.0 invoke KivDemo.TaskComplete\n"
+    "18.1 invoke KivDemo.TaskComplete\n"
+    "18.2 invoke KivDemo.TaskComplete\n"
+    "22.0 click NextBtn\n"
+    "24.0 wait scene GamePlay 10\n"
+    "27.0 click PauseBtn\n"
+    "27.5 click PauseExitBtn\n"
+    "28.0 click ExitYesBtn\n"
+    "31.0 quit\n";
 
 // Each scene load in order ("MainMenu", then "MainMenu#2" for the second), with its worst frame.
 std::vector<std::pair<std::string, double>> LoadFrames(const std::string& statePath) {

@@ -38,6 +38,8 @@ struct NavMeshBuildSettings {
     // Where agents may walk, on x and z: geometry outside is left out (a ground plane reaching
     // far past the level). Unset (max not above min) means the geometry's own bounds.
     glm::vec3 walkableBoundsMin{0.0f}, walkableBoundsMax{0.0f};
+
+    bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 struct NavMeshHit {

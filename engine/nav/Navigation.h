@@ -13,6 +13,7 @@
 
 #include "engine/core/Service.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshCache.h"
 
 class dtCrowd;
 
@@ -43,6 +44,8 @@ public:
     // scene reserves its level's count when it loads). More agents than reserved still work.
     void ReserveAgents(int count);
     int crowdCapacity() const { return capacity_; }
+    // The last mesh a scene baked in its load steps, kept across scene loads (see NavMeshCache).
+    NavMeshCache& bakeCache() { return bakeCache_; }
     // The log line of a finished bake, for scenes that bake in their own load steps.
     static std::string BuiltMessage(size_t triangles, const NavMesh& mesh, double milliseconds);
     dtCrowd* crowd() const { return crowd_.get(); }
@@ -63,6 +66,7 @@ private:
     float GroundUnder(const glm::vec3& meshPoint) const;
 
     std::shared_ptr<NavMesh> mesh_;
+    NavMeshCache bakeCache_;
     std::unique_ptr<dtCrowd, void (*)(dtCrowd*)> crowd_;
     int capacity_ = 0;
     int reserved_ = 0;

@@ -455,7 +455,8 @@ GamePlayControls BuildUi(engine::Engine& e, Kiv_GameController& c) {
     d.LevelFailed = failed;
 
     GameObject* loading = Cover(e, "LoadingScreen", canvas, {0.0f, 0.0f, 0.0f, 1.0f})->gameObject();
-    Label(e, "LoadingText", loading, "LOADING...", 72, Anchor::Center, {}, {800.0f, 140.0f});
+    Label(e, "LoadingText", loading, "LOADING...", 72, Anchor::Center, {0.0f, 80.0f}, {800.0f, 140.0f});
+    d.LoadingBar = MakeBar(e, "LoadingBar", loading, Anchor::Center, {0.0f, -60.0f}, {1100.0f, 50.0f}, kButtonColour);
     d.LoadingScreen = loading;
     return controls;
 }
@@ -484,16 +485,28 @@ void GamePlayScene::Prepare(engine::Engine& engine, int step) {
 
 float GamePlayScene::PreparedFraction() const {
     if (!catalogue_) return 0.0f;
+    if (baked_) return 1.0f;  // the mesh of the last load, taken again
     return bake_.started() ? 0.1f + 0.9f * bake_.fraction() : 0.1f;
 }
 
 // The mesh is baked from the chosen level's file, from the very boxes its ground, edge and
-// standing placements collide with once built, and covers that level's ground only.
+// standing placements collide with once built, and covers that level's ground only. A level
+// loaded again with the same input (a retry) takes the mesh its last load baked.
 void GamePlayScene::StartBake(engine::Engine& engine) {
     if (!catalogue_ || catalogue_->levels.empty()) return;
     const LevelCatalogue::Level& level = catalogue_->levels[ChosenIndex(*catalogue_)];
-    bake_.Start(layout::NavSources(level),
-                layout::NavSettings(level, engine.service<engine::Navigation>().defaultSettings));
+    auto& navigation = engine.service<engine::Navigation>();
+    engine::NavMeshSources sources = layout::NavSources(level);
+    const engine::NavMeshBuildSettings settings = layout::NavSettings(level, navigation.defaultSettings);
+    if (auto cached = navigation.bakeCache().Find(sources, settings)) {
+        navMesh_ = std::move(cached);
+        baked_ = true;
+        engine.log().Info("Navigation mesh of level " + std::to_string(ChosenIndex(*catalogue_) + 1) +
+                          " taken from its last load: " + std::to_string(navMesh_->polygonCount()) + " polygons");
+        return;
+    }
+    bakeInput_ = BakeInput{sources, settings};
+    bake_.Start(std::move(sources), settings);
 }
 
 void GamePlayScene::TakeBake(engine::Engine& engine) {
@@ -503,11 +516,16 @@ void GamePlayScene::TakeBake(engine::Engine& engine) {
     engine::NavMeshBake::Result r = bake_.Take();  // waits only if it is not done yet
     const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     navMesh_ = std::move(r.mesh);
-    if (navMesh_)
+    if (navMesh_) {
         engine.log().Info(engine::Navigation::BuiltMessage(r.triangles, *navMesh_, r.milliseconds));
-    else
+        if (bakeInput_)
+            engine.service<engine::Navigation>().bakeCache().Store(std::move(bakeInput_->sources), bakeInput_->settings,
+                                                                   navMesh_);
+    } else {
         engine.log().Error("Navigation mesh of level " + std::to_string(ChosenIndex(*catalogue_) + 1) +
                            " could not be built: " + r.error);
+    }
+    bakeInput_.reset();
     // A load that gave the bake too few frames (a slow machine, a level restarted at once) shows
     // here: the frame stood still this long.
     if (waited >= 1.0)
@@ -516,7 +534,7 @@ void GamePlayScene::TakeBake(engine::Engine& engine) {
 
 void GamePlayScene::Build(engine::Engine& e) {
     if (!catalogue_) catalogue_ = LevelCatalogue::Load(e);
-    if (!bake_.started()) StartBake(e);
+    if (!bake_.started() && !baked_) StartBake(e);
 
     Built b;
     GameObject* controllerObj = e.CreateGameObject("GameController");

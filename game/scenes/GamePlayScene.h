@@ -7,6 +7,8 @@
 // their frames while the loading bar follows it, and the build takes the mesh (waiting only for a
 // bake not done by then), so a level never starts without its mesh. The load always takes the
 // same number of frames, so a replay meets every input in the same frame whatever the bake's timing.
+// A level loaded again from the same input takes the mesh its last load baked (Navigation's
+// bake cache) and bakes nothing.
 //
 // The robot bodies are placeholders (a capsule with a rigid body and a camera behind it) until the
 // robots themselves arrive; every level is won through its finish points, whose trigger calls
@@ -37,6 +39,11 @@ private:
     void TakeBake(engine::Engine& engine);
 
     std::optional<LevelCatalogue> catalogue_;
+    struct BakeInput {
+        engine::NavMeshSources sources;
+        engine::NavMeshBuildSettings settings;
+    };
+    std::optional<BakeInput> bakeInput_;  // kept for the cache once the bake is taken
     engine::NavMeshBake bake_;
     bool baked_ = false;  // taken (the mesh, or its failure logged)
     std::shared_ptr<engine::NavMesh> navMesh_;

@@ -1,6 +1,7 @@
 #pragma once
 // The gameplay scene's panels and texts.
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -15,6 +16,7 @@ struct Game_Dialogues {
     engine::Ref<engine::GameObject> PauseMenu;           // hidden at set-up
     engine::Ref<engine::GameObject> HelpScreen;          // hidden at set-up
     engine::Ref<engine::GameObject> LoadingScreen;
+    engine::Ref<engine::Image> LoadingBar;               // on LoadingScreen: fills as the next scene loads
     engine::Ref<engine::GameObject> Timer;               // shown only in time-based levels
     engine::Ref<engine::Text> Timer_txt;
     engine::Ref<engine::Toggle> DhumDhum;                // sound on/off

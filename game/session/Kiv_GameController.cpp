@@ -224,6 +224,10 @@ bool Kiv_GameController::BriefingUp() const {
 }
 
 void Kiv_GameController::Update() {
+    if (sceneLoad_) {
+        ShowLoadProgress();
+        return;  // the level stands still under the loading screen
+    }
     ReturnAFallenPlayer();
     if (!countdownHeld_ || BriefingUp()) return;
     countdownHeld_ = false;
@@ -428,21 +432,40 @@ void Kiv_GameController::ResumeGame() {
 }
 
 void Kiv_GameController::RetryLevel() {
-    SetShown(Game_Elements.LoadingScreen, true);
-    engine().scenes().LoadScene(engine().scenes().activeSceneIndex());
+    const int index = engine().scenes().activeSceneIndex();
+    if (index < 0) {
+        engine().log().Error("RetryLevel: the active scene '" + engine().scenes().activeSceneName() +
+                             "' is not in the build list");
+        return;
+    }
+    LoadBehindLoadingScreen(engine::SceneManager::BuildList()[static_cast<size_t>(index)]);
 }
 
 void Kiv_GameController::NextLevel() {
     // Past the last playable level there is no next one.
-    if (currentLevel >= PlayableLevels) return;
+    if (currentLevel >= PlayableLevels || sceneLoad_) return;
+    // Set before the load starts: its first step builds the level this names.
     GameManager::Instance().CurrentLevel += 1;
-    SetShown(Game_Elements.LoadingScreen, true);
-    engine().scenes().LoadScene(SceneName(NextScene));
+    if (!LoadBehindLoadingScreen(SceneName(NextScene))) GameManager::Instance().CurrentLevel -= 1;
 }
 
-void Kiv_GameController::MainMenu() {
+void Kiv_GameController::MainMenu() { LoadBehindLoadingScreen(SceneName(PreviousScene)); }
+
+bool Kiv_GameController::LoadBehindLoadingScreen(const std::string& scene) {
+    if (sceneLoad_) return false;
+    auto load = engine().scenes().LoadSceneAsync(scene);
+    if (load->isDone) return false;  // refused, and logged: the level carries on as it was
+    sceneLoad_ = std::move(load);
     SetShown(Game_Elements.LoadingScreen, true);
-    engine().scenes().LoadScene(SceneName(PreviousScene));
+    engine().time().set_timeScale(0);
+    ShowLoadProgress();
+    return true;
+}
+
+void Kiv_GameController::ShowLoadProgress() {
+    // Full once the scene is prepared: it takes over at the next frame.
+    if (engine::Image* bar = Game_Elements.LoadingBar.get())
+        bar->set_fillAmount(sceneLoad_ && sceneLoad_->progress < 0.9f ? sceneLoad_->progress : 1.0f);
 }
 
 void Kiv_GameController::BandBaja() {

@@ -24,14 +24,20 @@
 //     clock. Until then the timer shows the level's full time.
 //   * The progress file is read and the sound setting applied in Awake, as the scene's objects come
 //     alive: the music starts playing then, before any Start, and must not be heard with sound off.
+//   * RetryLevel, NextLevel and MainMenu load their scene in the background, behind LoadingScreen
+//     with its bar: the old scene stands still under it (time scale 0) until the new one takes
+//     over, so a level's build, models and navigation mesh never fall into a single frame. While
+//     such a load is on its way, another of the three does nothing (a second tap on the panel).
 //   * A CurrentLevel outside the catalogue (or CurrentPlayer outside PlayerBody) is logged as an
 //     error and level 1 (robot 1) is played instead; GameManager is corrected to match, so the
 //     label, the briefing and the next level agree with what is played.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -120,6 +126,8 @@ public:
     // the catalogue; null only when the catalogue is empty.
     const Level_Data* LevelFor(int level) const;
     bool decided() const { return decided_; }
+    // The background load a panel button started; null while none is on its way.
+    const std::shared_ptr<engine::AsyncOperation>& sceneLoad() const { return sceneLoad_; }
     int coinsPaid() const { return coinsPaid_; }
 
 private:
@@ -154,11 +162,15 @@ private:
     void PlayEffect(const std::shared_ptr<engine::AudioClip>& clip);
     void ShowAds(int sequence);
     static void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown);
+    // Shows LoadingScreen and loads the scene in the background; false when a load is on its way.
+    bool LoadBehindLoadingScreen(const std::string& scene);
+    void ShowLoadProgress();
 
     bool decided_ = false;
     bool countdownHeld_ = false;  // a timed level's countdown waits for the briefing to close
     long long levelCoins_ = 0;  // Coins entries evaluated for this win
     int coinsPaid_ = 0;
+    std::shared_ptr<engine::AsyncOperation> sceneLoad_;
 };
 
 }  // namespace game

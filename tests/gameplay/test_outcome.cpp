@@ -1,5 +1,7 @@
 // The countdown, the finish points, the outcome and its rewards, the scene's buttons.
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "GameplayFixture.h"
 #include "engine/physics/BoxCollider.h"
@@ -30,6 +32,27 @@ struct OutcomeTest : GameplayTest {
         Any("StartingPanel")->SetActive(false);
         e->Step(gameplaytest::kFrame);
         return controller;
+    }
+    // Steps until the scene of `old` has gone, checking on the way that it stood still under the
+    // loading screen with its bar filling to full; returns the frames the load took.
+    int LoadFrames(const engine::Ref<game::Kiv_GameController>& old) {
+        std::vector<float> fills;
+        int frames = 0;
+        while (old && frames < 120) {
+            EXPECT_TRUE(Shown("LoadingScreen")) << "frame " << frames;
+            EXPECT_FLOAT_EQ(e->time().timeScale(), 0) << "frame " << frames;
+            if (engine::Image* bar = old->Game_Elements.LoadingBar.get()) fills.push_back(bar->fillAmount());
+            e->Step(kFrame);
+            ++frames;
+        }
+        EXPECT_FALSE(old) << "the scene was not loaded";
+        if (fills.empty()) {
+            ADD_FAILURE() << "no loading bar";
+            return frames;
+        }
+        EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end()));
+        EXPECT_FLOAT_EQ(fills.back(), 1.0f) << "full before the scene takes over";
+        return frames;
     }
     void Complete(int n = 1) {
         for (int i = 0; i < n; ++i) ASSERT_TRUE(e->InvokeOperation("KivDemo", "TaskComplete"));
@@ -381,8 +404,10 @@ TEST_F(OutcomeTest, TheFinalLevelAndNextLevel) {
     engine::Ref<game::Kiv_GameController> old(c);
     ASSERT_TRUE(e->service<engine::UISystem>().Click("NextBtn"));
     EXPECT_EQ(GameManager::Instance().CurrentLevel, 3);
-    EXPECT_TRUE(Shown("LoadingScreen"));
-    e->Step(kFrame);
+    // A second tap while the next level loads changes nothing.
+    ASSERT_TRUE(e->InvokeOperation("Kiv_GameController", "NextLevel"));
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 3);
+    EXPECT_EQ(LoadFrames(old), game::GamePlayScene::kBakeFrames + 3);
     game::Kiv_GameController* next = Controller();
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(old) << "the scene was loaded again";
@@ -397,17 +422,20 @@ TEST_F(OutcomeTest, RetryAndMainMenu) {
     c = Play(1);
     ASSERT_TRUE(e->InvokeOperation("KivDemo", "GameLoose", 0));
     StepUntil([&] { return e->time().timeScale() == 0; });
+    engine::Ref<game::Kiv_GameController> failed(c);
     ASSERT_TRUE(e->service<engine::UISystem>().Click("FailedRetryBtn"));
-    e->Step(kFrame);
+    EXPECT_EQ(LoadFrames(failed), game::GamePlayScene::kBakeFrames + 3);
     game::Kiv_GameController* again = Controller();
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(GameManager::Instance().GameStatus.has_value());
     EXPECT_EQ(GameManager::Instance().Objectives, 1);
     EXPECT_FLOAT_EQ(e->time().timeScale(), 1);
 
+    engine::Ref<game::Kiv_GameController> left(again);
     ASSERT_TRUE(e->InvokeOperation("Kiv_GameController", "MainMenu"));
-    EXPECT_TRUE(Shown("LoadingScreen"));
-    e->Step(kFrame);
+    // A retry tapped as the menu loads is ignored: the menu comes.
+    ASSERT_TRUE(e->InvokeOperation("Kiv_GameController", "RetryLevel"));
+    EXPECT_EQ(LoadFrames(left), 3) << "a scene without prepare steps: the full bar for a frame, then the menu";
     EXPECT_EQ(e->scenes().activeSceneName(), "MainMenu");
 }
 

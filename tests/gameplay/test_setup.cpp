@@ -3,7 +3,11 @@
 #include <climits>
 #include <vector>
 
+#include <recastnavigation/DetourNavMesh.h>
+
 #include "GameplayFixture.h"
+#include "game/actors/LevelLayout.h"
+#include "game/session/LevelCatalogue.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Euler.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -207,6 +211,65 @@ TEST_F(GameplayTest, TheHudBalanceFollowsTheCoinEvent) {
 // Opened from the menus, a level's mesh bakes on a worker while the old scene runs: the load lasts
 // the same number of frames whatever the bake takes, the bar rises as it goes, the level starts
 // with its mesh, logs the bake once, and its crowd has room for all its agents from the start.
+namespace {
+
+// The tile data Detour holds, tile by tile: equal bytes, equal meshes.
+std::vector<std::vector<unsigned char>> TileBytes(const engine::NavMesh& mesh) {
+    std::vector<std::vector<unsigned char>> out;
+    const dtNavMesh* m = mesh.detourMesh();
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (t && t->header) out.emplace_back(t->data, t->data + t->dataSize);
+    }
+    return out;
+}
+
+}  // namespace
+
+// A retry loads the level behind the loading screen and takes the mesh its first load baked:
+// nothing is baked again and the very same mesh serves, the one a bake of the level gives. The
+// next level bakes its own.
+TEST_F(GameplayTest, ARetryTakesTheLevelsMeshAndTheNextLevelBakesItsOwn) {
+    auto bakes = [&] {
+        int n = 0;
+        for (const auto& entry : e->log().entries()) n += entry.text.find("Navigation mesh built from") != std::string::npos;
+        return n;
+    };
+    auto& nav = e->service<engine::Navigation>();
+    auto reload = [&](const char* operation) {
+        engine::Ref<game::Kiv_GameController> old(Controller());
+        ASSERT_TRUE(old);
+        ASSERT_TRUE(e->InvokeOperation("Kiv_GameController", operation));
+        StepUntil([&] { return !old && !e->scenes().loading(); }, 5);
+        ASSERT_NE(Controller(), nullptr);
+    };
+    game::Kiv_GameController* c = Play(1);
+    ASSERT_NE(c, nullptr);
+    const std::shared_ptr<engine::NavMesh> first = nav.navMesh();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(bakes(), 1);
+
+    reload("RetryLevel");
+    EXPECT_EQ(bakes(), 1) << "the retry baked nothing";
+    EXPECT_TRUE(Logged(engine::LogLevel::Info, "Navigation mesh of level 1 taken from its last load"));
+    EXPECT_EQ(nav.navMesh(), first);
+    const game::LevelCatalogue::Level level = game::LevelCatalogue::Load(*e).levels.at(0);
+    const auto fresh = engine::NavMesh::Build(game::layout::NavSources(level),
+                                              game::layout::NavSettings(level, nav.defaultSettings));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(TileBytes(*nav.navMesh()), TileBytes(*fresh));
+    engine::NavMeshHit hit;
+    EXPECT_TRUE(nav.SamplePosition(Any("SpawnPoint_1")->transform()->position(), hit, 1.0f));
+
+    reload("NextLevel");
+    EXPECT_EQ(GameManager::Instance().CurrentLevel, 2);
+    EXPECT_EQ(bakes(), 2) << "another level, another mesh";
+    ASSERT_NE(nav.navMesh(), nullptr);
+    EXPECT_NE(nav.navMesh(), first);
+    EXPECT_TRUE(nav.SamplePosition(Any("SpawnPoint_2")->transform()->position(), hit, 1.0f));
+    for (const auto& entry : e->log().entries()) EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.text;
+}
+
 TEST_F(GameplayTest, ALevelOpenedFromTheMenusStartsWithItsMeshAndRoomForItsAgents) {
     GameManager::Instance().CurrentLevel = 14;
     auto op = e->scenes().LoadSceneAsync("GamePlay");

@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <recastnavigation/DetourNavMesh.h>
 
 #include "engine/nav/NavMeshBake.h"
+#include "engine/nav/NavMeshCache.h"
 
 #include "NavTestKit.h"
 
@@ -236,6 +239,57 @@ TEST(MeshBuild, AWorkerBakedLoadTakesTheSameFramesWhateverTheBakeTakes) {
         EXPECT_TRUE(e.service<Navigation>().SamplePosition({floor * 0.5f - 2, 0, 0}, hit, 0.5f));
     }
     EXPECT_EQ(framesPerLoad[0], framesPerLoad[1]);
+}
+
+// The cache gives back the very mesh baked from the same input, and nothing for an input that
+// differs anywhere: one vertex, one index, one setting.
+TEST(MeshBuild, TheBakeCacheKeepsTheLastMeshForExactlyItsInput) {
+    NavMeshSources src;
+    src.AddBox({0, -0.5f, 0}, {30, 1, 30});
+    NavMeshBuildSettings s;
+    s.tileSize = 32;
+    std::shared_ptr<NavMesh> mesh = NavMesh::Build(src, s);
+    ASSERT_NE(mesh, nullptr);
+    NavMeshCache cache;
+    EXPECT_EQ(cache.Find(src, s), nullptr);
+    cache.Store(src, s, mesh);
+    EXPECT_EQ(cache.Find(src, s), mesh);
+
+    struct Change {
+        const char* what;
+        std::function<void(NavMeshSources&, NavMeshBuildSettings&)> edit;
+    };
+    const Change changes[] = {
+        {"a vertex moved", [](NavMeshSources& v, NavMeshBuildSettings&) { v.vertices[3].x += 0.001f; }},
+        {"an index changed", [](NavMeshSources& v, NavMeshBuildSettings&) { std::swap(v.indices[0], v.indices[1]); }},
+        {"another box", [](NavMeshSources& v, NavMeshBuildSettings&) { v.AddBox({0, 1, 0}, {1, 2, 1}); }},
+        {"no geometry", [](NavMeshSources& v, NavMeshBuildSettings&) { v = NavMeshSources{}; }},
+        {"cell size", [](NavMeshSources&, NavMeshBuildSettings& t) { t.cellSize = 0.3f; }},
+        {"tile size", [](NavMeshSources&, NavMeshBuildSettings& t) { t.tileSize = 16; }},
+        {"partition", [](NavMeshSources&, NavMeshBuildSettings& t) { t.partition = NavMeshBuildSettings::Partition::Layers; }},
+        {"walkable bounds", [](NavMeshSources&, NavMeshBuildSettings& t) { t.walkableBoundsMax = {10, 0, 10}; }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        NavMeshSources v = src;
+        NavMeshBuildSettings t = s;
+        c.edit(v, t);
+        EXPECT_EQ(cache.Find(v, t), nullptr);
+    }
+
+    // A failed bake is not kept; another level's mesh takes the place of the last one.
+    cache.Store(NavMeshSources{}, s, nullptr);
+    EXPECT_EQ(cache.Find(src, s), mesh);
+    NavMeshSources other;
+    other.AddBox({0, -0.5f, 0}, {20, 1, 20});
+    std::shared_ptr<NavMesh> second = NavMesh::Build(other, s);
+    ASSERT_NE(second, nullptr);
+    cache.Store(other, s, second);
+    EXPECT_EQ(cache.Find(other, s), second);
+    EXPECT_EQ(cache.Find(src, s), nullptr);
+    cache.Clear();
+    EXPECT_TRUE(cache.empty());
+    EXPECT_EQ(cache.Find(other, s), nullptr);
 }
 
 TEST(MeshBuild, TilesJoinAtTheirEdgesAndBoundsKeepTheBakeToThePlayedArea) {

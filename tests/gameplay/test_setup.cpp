@@ -3,11 +3,10 @@
 #include <climits>
 #include <vector>
 
-#include <recastnavigation/DetourNavMesh.h>
-
 #include "GameplayFixture.h"
 #include "game/actors/LevelLayout.h"
 #include "game/session/LevelCatalogue.h"
+#include "tests/support/NavMeshBytes.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/math/Euler.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -211,21 +210,6 @@ TEST_F(GameplayTest, TheHudBalanceFollowsTheCoinEvent) {
 // Opened from the menus, a level's mesh bakes on a worker while the old scene runs: the load lasts
 // the same number of frames whatever the bake takes, the bar rises as it goes, the level starts
 // with its mesh, logs the bake once, and its crowd has room for all its agents from the start.
-namespace {
-
-// The tile data Detour holds, tile by tile: equal bytes, equal meshes.
-std::vector<std::vector<unsigned char>> TileBytes(const engine::NavMesh& mesh) {
-    std::vector<std::vector<unsigned char>> out;
-    const dtNavMesh* m = mesh.detourMesh();
-    for (int i = 0; i < m->getMaxTiles(); ++i) {
-        const dtMeshTile* t = m->getTile(i);
-        if (t && t->header) out.emplace_back(t->data, t->data + t->dataSize);
-    }
-    return out;
-}
-
-}  // namespace
-
 // A retry loads the level behind the loading screen and takes the mesh its first load baked:
 // nothing is baked again and the very same mesh serves, the one a bake of the level gives. The
 // next level bakes its own.
@@ -257,7 +241,7 @@ TEST_F(GameplayTest, ARetryTakesTheLevelsMeshAndTheNextLevelBakesItsOwn) {
     const auto fresh = engine::NavMesh::Build(game::layout::NavSources(level),
                                               game::layout::NavSettings(level, nav.defaultSettings));
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(TileBytes(*nav.navMesh()), TileBytes(*fresh));
+    EXPECT_EQ(enginetest::TileBytes(*nav.navMesh()), enginetest::TileBytes(*fresh));
     engine::NavMeshHit hit;
     EXPECT_TRUE(nav.SamplePosition(Any("SpawnPoint_1")->transform()->position(), hit, 1.0f));
 

@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshCache.h"
 
 #include "NavTestKit.h"
+#include "tests/support/NavMeshBytes.h"
 
 using namespace engine;
 
@@ -128,16 +129,7 @@ TEST(MeshBuild, BackgroundLoadBakesInAPrepareStep) {
     EXPECT_FALSE(e.log().Contains("Navigation mesh built from"));  // no bake after activation
 }
 
-// The tile data Detour holds, tile by tile: equal bytes, equal meshes.
-std::vector<std::vector<unsigned char>> TileBytes(const NavMesh& mesh) {
-    std::vector<std::vector<unsigned char>> out;
-    const dtNavMesh* m = mesh.detourMesh();
-    for (int i = 0; i < m->getMaxTiles(); ++i) {
-        const dtMeshTile* t = m->getTile(i);
-        if (t && t->header) out.emplace_back(t->data, t->data + t->dataSize);
-    }
-    return out;
-}
+using enginetest::TileBytes;
 
 TEST(MeshBuild, AWorkerBakeMakesTheSameMeshTileForTileAndCountsItsTiles) {
     // A 60 x 60 m yard with a wall, in 16 tiles of 4 m: several threads take part.

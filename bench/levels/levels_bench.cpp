@@ -6,10 +6,14 @@
 // - a real window (a private Xvfb with Mesa's software renderer) at 1280x720 with the autopilot
 //   playing, so enemies, shots and explosions are on the screen: the median and worst frame of
 //   play, from the game's own frame log (--frame-log), leaving out the first second after the
-//   scene takes over (those are the load's frames, measured by bench/window).
+//   scene takes over (those are the load's frames, measured by bench/window); and the game's CPU
+//   time a frame, all its threads (the software renderer's too) over all the run's frames, which
+//   the machine's load moves much less than the frame times.
 // The busiest level is the one with the most foes (enemies and targets), ties going to the one
 // with the most placements. Machine load shows in every figure, so `uptime` belongs beside them.
 // IRONFOLD_BENCH_SHOTS=DIR keeps the window's last frame as DIR/level_N.png.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -208,6 +212,14 @@ void WindowedPlay(const Busiest& b) {
                                                                     {"SDL_VIDEODRIVER", std::nullopt},
                                                                     {"WAYLAND_DISPLAY", std::nullopt}};
     std::vector<double> play;
+    double cpuMs = 0;
+    size_t allFrames = 0;
+    auto childrenCpuMs = [] {
+        rusage u{};
+        ::getrusage(RUSAGE_CHILDREN, &u);
+        return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+               (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
+    };
     for (int run = 0; run < kWindowRuns; ++run) {
         const std::string log = g_dataDir + "/frames.txt";
         fs::remove_all(g_dataDir + "/window-data");
@@ -220,12 +232,16 @@ void WindowedPlay(const Busiest& b) {
             argv.push_back("--screenshot");
             argv.push_back((fs::path(shots) / ("level_" + std::to_string(b.number) + ".png")).string());
         }
+        const double cpuBefore = childrenCpuMs();
         const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, kWindowSeconds + 120);
+        cpuMs += childrenCpuMs() - cpuBefore;
         if (r.status != 0) {
             std::fprintf(stderr, "levels_bench: the window run failed (%d): %s\n", r.status, r.output.c_str());
             return;
         }
-        const auto frames = PlayFrames(ReadFrameLog(log));
+        const auto all = ReadFrameLog(log);
+        allFrames += all.size();
+        const auto frames = PlayFrames(all);
         play.insert(play.end(), frames.begin(), frames.end());
     }
     if (play.empty()) {
@@ -239,6 +255,8 @@ void WindowedPlay(const Busiest& b) {
     std::printf("figure level_%d_window_1280x720_frame_p95 %.1f ms\n", b.number, play[play.size() * 95 / 100]);
     std::printf("figure level_%d_window_1280x720_frame_worst %.1f ms\n", b.number, play.back());
     std::printf("figure level_%d_window_1280x720_frames_over_100ms %ld frames\n", b.number, over);
+    std::printf("figure level_%d_window_1280x720_cpu_per_frame %.1f ms\n", b.number,
+                cpuMs / double(std::max<size_t>(allFrames, 1)));
 #endif
 }
 

@@ -252,7 +252,15 @@ void main() {
     float sun4 = sun * sun;
     sun4 *= sun4;
     float glow = sun4 * sun4 * sun4 * 0.15;  // sun to the 12th
-    if (uSunSize > 0.0) glow += smoothstep(uSunShape.x, uSunShape.y, sun) * 3.0 + exp2(uSunShape.z * log2(sun)) * 0.6;
+    if (uSunSize > 0.0) {
+        // The halo, sun^k, as (1 - k (1 - sun) / 16)^16: four multiplies for a log and an exp a pixel.
+        float halo = max(1.0 - uSunShape.z * (1.0 - sun) * 0.0625, 0.0);
+        halo *= halo;
+        halo *= halo;
+        halo *= halo;
+        halo *= halo;
+        glow += smoothstep(uSunShape.x, uSunShape.y, sun) * 3.0 + halo * 0.6;
+    }
     color += uSunColor * glow;
 #endif
     color *= uTint.rgb;
@@ -572,8 +580,7 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(MeshFilter& filter, float p
             loaded_.erase(it);
             it = loaded_.end();
         }
-        if (it == loaded_.end())
-            it = loaded_.emplace(key, LoadedMesh{filter.sharedMesh, Upload(*filter.sharedMesh)}).first;
+        if (it == loaded_.end()) it = loaded_.emplace(key, LoadedMesh{filter.sharedMesh, Upload(*filter.sharedMesh)}).first;
         return &it->second.gpu;
     }
     if (filter.shape == MeshShape::None) {
@@ -765,9 +772,9 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         bool mirrored;
         std::vector<Instance> instances;
         std::vector<std::pair<glm::vec3, glm::vec3>> boxes;  // each object's
-        glm::vec3 lo{1e30f}, hi{-1e30f};                     // the box round its objects
-        float nearest = 1e30f;                               // distance from the camera to the nearest of them
-        size_t first = 0;                                    // where its instances start in the instance buffer
+        glm::vec3 lo{1e30f}, hi{-1e30f};  // the box round its objects
+        float nearest = 1e30f;            // distance from the camera to the nearest of them
+        size_t first = 0;                 // where its instances start in the instance buffer
     };
     struct Loose {
         const GpuMesh* mesh;
@@ -865,8 +872,8 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
-    auto drawRun = [&](const GpuMesh* mesh, const Material& material, bool mirrored, size_t first, size_t count) {
-        glFrontFace(mirrored ? GL_CW : GL_CCW);
+    // The mesh with its instances from `first` on.
+    auto bindInstances = [&](const GpuMesh* mesh, size_t first) {
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const size_t base = first * sizeof(Instance);
@@ -876,6 +883,10 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         for (GLuint c = 0; c < 3; ++c)
             glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+    };
+    auto drawRun = [&](const GpuMesh* mesh, const Material& material, bool mirrored, size_t first, size_t count) {
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+        bindInstances(mesh, first);
         const GLuint counting = BeginCount();
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         EndCount(counting, material.name);
@@ -918,15 +929,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         static const glm::mat4 kBeyond(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(kBeyond));
         passOf_[p] = 0;  // the camera's view goes back in at the program's next use
-        glBindVertexArray(mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t base = first * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+        bindInstances(mesh, first);
         glDrawElementsInstanced(GL_TRIANGLES, std::min<GLsizei>(mesh->indexCount, 3), GL_UNSIGNED_INT, nullptr, 1);
     };
 
@@ -992,8 +995,7 @@ SkyColours ColoursOf(const Material& sky) {
     c.top = sky.HasProperty("_SkyTint") ? glm::vec3(sky.GetColor("_SkyTint")) : glm::vec3(0.32f, 0.52f, 0.86f);
     c.horizon = sky.HasProperty("_HorizonColor") ? glm::vec3(sky.GetColor("_HorizonColor"))
                                                  : glm::mix(c.top, glm::vec3(1.0f), 0.55f);
-    c.ground =
-        sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
+    c.ground = sky.HasProperty("_GroundColor") ? glm::vec3(sky.GetColor("_GroundColor")) : glm::vec3(0.36f, 0.34f, 0.32f);
     c.clouds = sky.HasProperty("_CloudColor") ? glm::vec3(sky.GetColor("_CloudColor")) : glm::vec3(1.0f);
     return c;
 }
@@ -1018,20 +1020,10 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     const SkyColours colours = ColoursOf(sky);
     const float cover = std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f);
     const float sunLight = std::clamp(glm::length(lights.color), 0.0f, 1.0f);
-    const std::vector<float> key = {colours.top.r,
-                                    colours.top.g,
-                                    colours.top.b,
-                                    colours.horizon.r,
-                                    colours.horizon.g,
-                                    colours.horizon.b,
-                                    colours.ground.r,
-                                    colours.ground.g,
-                                    colours.ground.b,
-                                    colours.clouds.r,
-                                    colours.clouds.g,
-                                    colours.clouds.b,
-                                    cover,
-                                    sunLight};
+    const std::vector<float> key = {colours.top.r,     colours.top.g,     colours.top.b,    colours.horizon.r,
+                                    colours.horizon.g, colours.horizon.b, colours.ground.r, colours.ground.g,
+                                    colours.ground.b,  colours.clouds.r,  colours.clouds.g, colours.clouds.b,
+                                    cover,             sunLight};
     int faces = 0;  // how many to draw this frame
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
@@ -1104,8 +1096,8 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     const auto path = TexturePath(textureName);
     if (!path && (!skyCube_ || skyBroken_)) return;
     const bool stars = !path && sky.GetFloat("_Stars") > 0.0f;
-    GlProgram* p = Variant(
-        sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " + (stars ? "1" : "0") + "\n");
+    GlProgram* p = Variant(sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " +
+                                     (stars ? "1" : "0") + "\n");
     if (!p) return;
     glUniformMatrix4fv(p->Uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(p->Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
@@ -1181,8 +1173,7 @@ void SceneRenderer::UpdateParticles() {
             const float cone = glm::radians(std::clamp(ps->shapeAngle, 0.0f, 180.0f)) * std::sqrt(unit(v.rng));
             const float around = 6.2831853f * unit(v.rng);
             const glm::vec3 local(std::sin(cone) * std::cos(around), std::sin(cone) * std::sin(around), std::cos(cone));
-            const float speed =
-                ps->startSpeed * (1.0f - std::clamp(ps->startSpeedRandomness, 0.0f, 1.0f) * unit(v.rng));
+            const float speed = ps->startSpeed * (1.0f - std::clamp(ps->startSpeedRandomness, 0.0f, 1.0f) * unit(v.rng));
             const float size = 1.0f - std::clamp(ps->startSizeRandomness, 0.0f, 1.0f) * unit(v.rng);
             glm::vec3 at = origin;
             if (ps->shapeRadius > 0.0f) {
@@ -1215,7 +1206,8 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
         const bool additive = ps->blend == ParticleBlend::Additive;
         for (const Particle& p : v.particles) {
             const float t = std::clamp(p.age / life, 0.0f, 1.0f);
-            const float size = ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
+            const float size =
+                ps->startSize * p.size * glm::mix(ps->sizeOverLifetime.x, ps->sizeOverLifetime.y, t);
             const glm::vec4 c = ps->startColor * glm::mix(ps->colorOverLifetimeStart, ps->colorOverLifetimeEnd, t);
             if (c.a <= 0.0f || size <= 0.0f) continue;
             const float angle = p.angle + p.spin * p.age;
@@ -1247,8 +1239,8 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     glBindVertexArray(particleVao_);
     auto drawRun = [&](size_t first, size_t n, bool additive) {
         if (n == 0) return;
-        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") +
-                                               "\n#define FOG " + std::to_string(static_cast<int>(fog.mode)) + "\n");
+        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") + "\n#define FOG " +
+                                               std::to_string(static_cast<int>(fog.mode)) + "\n");
         if (!p) return;
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p->Uniform("uRight"), 1, glm::value_ptr(right));
@@ -1261,9 +1253,8 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
         for (GLuint a : {1u, 2u})
-            glVertexAttribPointer(
-                a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
-                reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
+            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
+                                  reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
         glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
                               reinterpret_cast<void*>((first * kParticleFloats + 8) * sizeof(float)));
         const GLuint counting = BeginCount();

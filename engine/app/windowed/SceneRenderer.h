@@ -106,7 +106,7 @@ private:
         glm::vec3 position;
         glm::vec3 velocity;
         float age;
-        float size;         // this particle's share of the system's size
+        float size;  // this particle's share of the system's size
         float angle, spin;  // its turn on the screen, radians, and how fast that changes
     };
     struct ParticleVisual {

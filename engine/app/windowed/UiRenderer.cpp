@@ -110,8 +110,8 @@ void UiRenderer::Upload(FontEntry& f) {
     glPixelStorei(GL_UNPACK_ROW_LENGTH, n);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, c.min.x);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, c.min.y);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y, GL_RED, GL_UNSIGNED_BYTE,
-                    f.font->atlas().data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, c.min.x, c.min.y, c.max.x - c.min.x, c.max.y - c.min.y, GL_RED,
+                    GL_UNSIGNED_BYTE, f.font->atlas().data());
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

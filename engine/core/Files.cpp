@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <filesystem>
 
 #include "engine/platform/Durable.h"
+#include "engine/platform/LaterWrites.h"
 
 namespace engine::files {
 
@@ -20,12 +22,32 @@ bool WriteAtomic(const std::string& path, std::string_view data, std::string* er
     return platform::WriteFileDurably(path, data, error);
 }
 
+namespace {
+std::atomic<bool> inBackground{false};
+}  // namespace
+
+bool Save(const std::string& path, std::string data, std::string* error,
+          std::function<void(const std::string& error)> lateFailure) {
+    if (!inBackground) return platform::WriteFileDurably(path, data, error);
+    platform::WriteFileDurablyLater(path, std::move(data), std::move(lateFailure));
+    return true;
+}
+
+void SetSavingInBackground(bool on) {
+    inBackground = on;
+    if (!on) platform::WaitForAllWrites();
+}
+
+bool SavingInBackground() { return inBackground; }
+
 bool Exists(const std::string& path) {
+    platform::WaitForWritesOf(path);
     std::error_code ec;
     return fs::is_regular_file(path, ec);
 }
 
 bool Delete(const std::string& path, std::string* error) {
+    platform::WaitForWritesOf(path);  // or the write would bring it back
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) {

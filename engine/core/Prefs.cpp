@@ -86,7 +86,9 @@ bool Prefs::Save() {
     json doc = json::object();
     for (auto& kv : values_) std::visit([&](auto&& x) { doc[kv.first] = x; }, kv.second);
     std::string error;
-    if (!files::WriteAtomic(path_, doc.dump(2) + "\n", &error)) {
+    Log* log = &log_;  // the engine's, which outlives the writes (they finish before the screen closes)
+    if (!files::Save(path_, doc.dump(2) + "\n", &error,
+                     [log](const std::string& why) { log->Error("Preferences could not be saved: " + why); })) {
         log_.Error("Preferences could not be saved: " + error);
         unsaved_ = true;
         return false;

@@ -1,7 +1,8 @@
 #pragma once
 // Key-value preference store: int, float and string by key, kept as a JSON object in the data
-// folder ("prefs.json") and rewritten atomically after each change so nothing set is lost. Setting
-// a value to what it already is leaves the file alone.
+// folder ("prefs.json") and rewritten atomically after each change so nothing set is lost (by a
+// worker thread while the game is on a screen: files::Save). Setting a value to what it already is
+// leaves the file alone.
 #include <map>
 #include <string>
 #include <variant>

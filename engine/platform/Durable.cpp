@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/platform/FileCalls.h"
+#include "engine/platform/LaterWrites.h"
 
 namespace engine::platform {
 
@@ -78,6 +79,7 @@ bool WriteFileDurably(const std::string& path, std::string_view data, std::strin
 }
 
 FileRead ReadFile(const std::string& path, std::size_t maxBytes) {
+    WaitForWritesOf(path);
     FileCalls& os = Calls();
     FileRead out;
     auto fail = [&](const std::string& what, int fd) {
@@ -129,6 +131,7 @@ FileRead ReadFile(const std::string& path, std::size_t maxBytes) {
 }
 
 int RemoveStaleTemporaries(const std::string& path) {
+    WaitForWritesOf(path);  // its temporary file is not stale
     std::filesystem::path target(path);
     std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
     std::string prefix = TempPrefix(target);

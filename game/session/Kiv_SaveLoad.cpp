@@ -54,8 +54,13 @@ bool Kiv_SaveLoad::Save() {
     }
     std::string error;
     std::string folder = std::filesystem::path(path).parent_path().string();
+    // A save written later (the game on a screen) reports its failure in the log it had now.
+    engine::Log* log = &session::BoundEngine()->log();  // bound: the path came from it
+    auto lateFailure = [path, log](const std::string& why) {
+        log->Error("Progress could not be saved to " + path + ": " + why);
+    };
     if (!engine::files::EnsureDirectory(folder, &error) ||
-        !engine::files::WriteAtomic(path, WriteSaveDataJson(live), &error)) {
+        !engine::files::Save(path, WriteSaveDataJson(live), &error, lateFailure)) {
         session::LogError("Progress could not be saved to " + path + ": " + error);
         return false;
     }

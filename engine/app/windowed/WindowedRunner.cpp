@@ -19,6 +19,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/input/Screen.h"
 
 namespace engine::gfx {
@@ -89,6 +90,9 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     }
     DeviceInput devices(engine, *window);
     InstallSound(engine, sound);
+    // Progress and preferences go to the disk beside the frames, not in them: syncing a file can
+    // take most of a second on a busy disk. Every write is finished before this returns.
+    files::SetSavingInBackground(true);
     // Links go to the system's opener, which SDL starts directly (no shell sees the link).
     engine.application().set_linkOpener([&engine](const std::string& url) {
         if (SDL_OpenURL(url.c_str()) != 0) engine.log().Warning("The link could not be opened: " + url);
@@ -152,6 +156,7 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         status = 1;
     }
 
+    files::SetSavingInBackground(false);
     // The sound device and the GL objects go before the window and the engine do.
     engine.service<Audio>().set_backend(std::make_unique<SilentAudioBackend>(engine.time()));
     renderer.Shutdown();

@@ -22,7 +22,7 @@ float AnimationCurve::Evaluate(float t) const {
     return Evaluate(t, cursor);
 }
 
-float AnimationCurve::Evaluate(float t, unsigned& cursor) const {
+float AnimationCurve::Search(float t, unsigned& cursor) const {
     if (keys_.empty()) return 0.0f;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
@@ -39,11 +39,7 @@ float AnimationCurve::Evaluate(float t, unsigned& cursor) const {
         lo = static_cast<size_t>(std::upper_bound(first, first + static_cast<long>(lo) + 1, t, later) - first) - 1;
     }
     cursor = static_cast<unsigned>(lo);
-    const Keyframe& a = keys_[lo];
-    const Keyframe& b = keys_[lo + 1];
-    float span = b.time - a.time;
-    float u = span > 0.0f ? (t - a.time) / span : 0.0f;
-    return a.value + (b.value - a.value) * u;
+    return Between(keys_[lo], keys_[lo + 1], t);
 }
 
 float AnimationCurve::Integrate(float a, float b) const {

@@ -28,6 +28,7 @@ TEST(CurveCursor, GivesTheSameValueAsASearchWhateverTheOrderOfTimes) {
         {"a long jump ahead, then back", {0.02f, 0.97f, 0.11f, 0.6f}},
         {"on the keys themselves", {0.1f, 0.15f, 0.5f, 0.9f, 0.15f, 0.0f, 1.0f}},
         {"outside the keys", {-1.0f, 0.5f, 2.0f, 0.95f, -0.5f}},
+        {"frames inside one segment, then its ends", {0.2f, 0.3f, 0.45f, 0.15f, 0.96f, 0.99f, 1.0f, 0.0f, 0.01f}},
     };
     for (const Case& k : cases) {
         unsigned cursor = 0;

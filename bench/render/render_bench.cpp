@@ -238,17 +238,19 @@ void EffectsFrame(benchmark::State& state) {
 BENCHMARK(EffectsFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
 // The busiest level in play: the autopilot skips the briefing and heads into the fight; the
-// frames measured are those after its first five seconds.
+// frames measured are those after its first five seconds. IRONFOLD_BENCH_LEVEL=N measures level
+// N instead (to compare what other levels draw).
 void BusiestLevelFrame(benchmark::State& state) {
     if (!OpenWindow()) return state.SkipWithError("no GL context");
     auto e = MakeEngine();
     engine::app::Options options;
     options.autopilot = true;
     options.level = 14;
-    options.robot = 2;
+    if (const char* n = std::getenv("IRONFOLD_BENCH_LEVEL")) options.level = std::clamp(std::atoi(n), 1, 15);
+    options.robot = 1 + (options.level - 1) % 3;
     game::MakeGame().install(*e, options);
     e->scenes().LoadScene("GamePlay");
-    Measure(state, "level_14", *e, 300);
+    Measure(state, "level_" + std::to_string(options.level), *e, 300);
 }
 BENCHMARK(BusiestLevelFrame)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 

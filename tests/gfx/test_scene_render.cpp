@@ -156,6 +156,40 @@ TEST_F(SceneRender, ObjectsOutsideTheViewOrLayersAreSkippedAndLikeObjectsShareAD
     (void)behind;
 }
 
+TEST_F(SceneRender, GroundDrawnAfterWhatStandsOnItIsShadedOnlyWhereItShows) {
+    if (window->gles()) GTEST_SKIP() << "pixel counting needs desktop GL";
+    // From a little above a wide ground, a wall ahead: the ground's nearest point is under the
+    // camera, so nearest first it goes before the wall, and the wall is shaded over it.
+    MakeCamera({0, 2, -10}, {12, 0, 0});
+    GameObject* ground = Shape(MeshShape::Plane, {0, 0, 0}, {200, 1, 200}, {0, 1, 0, 1});
+    Shape(MeshShape::Box, {0, 2, 0}, {8, 4, 1}, {1, 0, 0, 1});
+    auto& paint = *ground->GetComponent<engine::MeshRenderer>()->sharedMaterial();
+    renderer->set_countPixels(true);
+    for (int order : {0, 1}) {
+        SCOPED_TRACE(order);
+        paint.drawOrder = order;
+        const Picture frame = Frame();
+        long covered = 0, red = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                covered += frame.At(x, y) != glm::ivec3(0, 0, 0);
+                red += IsRed(frame.At(x, y));
+            }
+        const engine::gfx::SceneStats& s = renderer->sceneStats();
+        ASSERT_GT(red, 2000);
+        EXPECT_EQ(s.pixelsBy.at("m"), s.pixels) << "both are named m";
+        EXPECT_EQ(s.triangles, 2 + 12);
+        if (order == 0) {
+            EXPECT_GT(s.pixels, covered + red / 4) << "the ground under the wall was shaded too";
+        } else {
+            EXPECT_EQ(s.pixels, covered) << "each pixel shaded once";
+        }
+    }
+    renderer->set_countPixels(false);
+    Frame();
+    EXPECT_EQ(renderer->sceneStats().pixels, 0);
+}
+
 TEST_F(SceneRender, EveryObjectTakesThePointLightsThatReachItHoweverManyTheSceneHas) {
     // Ten boxes sharing a material (one bucket) in a row, each with its own small light in front
     // of it, no sun and no ambient light: lit, each shows; unlit, it stays black.

@@ -183,33 +183,66 @@ TEST_F(BuiltTerrain, TheDrawnGroundTheCollidersAndTheNavigationMeshAgreeOnTheHil
     EXPECT_FALSE(mesh->SamplePosition({-20, 0, 10}, inside, 1.0f));
 }
 
-TEST_F(BuiltTerrain, EveryPointOfTheLandIsDrawnOnceByTheGroundTheRoadOrTheLandRound) {
+// Whether a point lies on a road's stretch: each a rectangle along it, reaching half the road's
+// width past an inner corner.
+bool OnRoad(const LevelCatalogue::Level& level, vec2 p) {
+    for (const auto& road : level.roads)
+        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+            vec2 a = road.points[i], b = road.points[i + 1];
+            const vec2 along = glm::normalize(b - a);
+            if (i > 0) a -= along * road.width * 0.5f;
+            if (i + 2 < road.points.size()) b += along * road.width * 0.5f;
+            const float t = glm::dot(p - a, along), across = glm::dot(p - a, vec2(-along.y, along.x));
+            if (t > 0.0f && t < glm::distance(a, b) && std::abs(across) < road.width * 0.5f) return true;
+        }
+    return false;
+}
+
+TEST(BuiltLand, EveryPointOfTheLandIsDrawnOnceByTheGroundTheRoadsOrTheLandRound) {
+    // The hilly level with a second road: from a junction with the first, slanting down through
+    // the second hill's flank, then bending west.
+    LevelCatalogue::Level level = Hilly();
+    level.roads.push_back({{{40, 0}, {0, -30}, {-40, -30}}, 6.0f});
+    auto e = std::make_unique<engine::Engine>();
+    e->log().set_echo(false);
+    game::layout::Build(*e, e->CreateGameObject("Level"), level);
     const engine::Mesh& ground = e->Find("Ground")->GetComponent<engine::MeshFilter>()->mesh();
     const engine::Mesh& road = e->Find("RoadSurface")->GetComponent<engine::MeshFilter>()->mesh();
     const engine::Mesh land = LandRound(*e);
     std::mt19937 rng(3);
-    std::uniform_real_distribution<float> x(-360.0f, 360.0f), z(-350.0f, 350.0f);
+    std::uniform_real_distribution<float> x(-360.0f, 360.0f), z(-350.0f, 350.0f), u(0.0f, 1.0f);
     int onRoad = 0, onGround = 0;
-    for (int i = 0; i < 1000; ++i) {
-        // Near the level more often: that is where the cuts are.
-        const vec2 at = i % 3 ? vec2(x(rng), z(rng)) * (i % 3 == 1 ? 0.18f : 1.0f) : vec2(40.0f + x(rng) / 60.0f, z(rng) / 7.0f);
+    for (int i = 0; i < 1200; ++i) {
+        // Near the level and its roads more often: that is where the cuts are.
+        vec2 at;
+        switch (i % 4) {
+            case 0: at = vec2(x(rng), z(rng)); break;
+            case 1: at = vec2(x(rng), z(rng)) * 0.18f; break;
+            case 2: at = vec2(40.0f + x(rng) / 60.0f, z(rng) / 7.0f); break;
+            default: at = glm::mix(vec2(44, 2), vec2(-42, -30), u(rng)) + vec2(0, x(rng) / 40.0f); break;
+        }
         SCOPED_TRACE(testing::Message() << at.x << ", " << at.y);
         const bool inLevel = std::abs(at.x) < 60.0f && std::abs(at.y) < 50.0f;
-        const bool inRoad = std::abs(at.x - 40.0f) < 4.0f && std::abs(at.y) < 50.0f;
-        ASSERT_EQ(Covering(road, at), inRoad ? 1 : 0);
-        ASSERT_EQ(Covering(ground, at), inLevel && !inRoad ? 1 : 0);
-        ASSERT_EQ(Covering(land, at), inLevel ? 0 : 1);
+        const bool inRoad = OnRoad(level, at);
+        ASSERT_EQ(Covering(road, at), inRoad ? 1 : 0) << "a road is drawn once, at a junction and a bend too";
+        ASSERT_EQ(Covering(ground, at), inLevel && !inRoad ? 1 : 0) << "the ground is drawn where no road is";
+        ASSERT_EQ(Covering(land, at), inLevel ? 0 : 1) << "the land round is drawn only past the edge";
         onRoad += inRoad;
         onGround += inLevel && !inRoad;
     }
-    EXPECT_GT(onRoad, 60);
+    EXPECT_GT(onRoad, 150);
     EXPECT_GT(onGround, 200);
-    // The road is drawn on the flat its cutting leaves, its surface a little above it.
+    // The roads are drawn on the flat their cuttings leave, their surface a little above it.
     for (const vec3& v : road.vertices) EXPECT_TRUE(v.y == 0.0f || v.y == 0.04f) << v.y;
+    for (const vec3& v : ground.vertices) {
+        if (OnRoad(level, vec2(v.x, v.z))) {
+            EXPECT_EQ(v.y, 0.0f);
+        }
+    }
     // Flat ground round a hill is drawn in a few big pieces: far fewer triangles than a grid of
     // every metre over the hilly patches.
     size_t hillyCells = 0;
-    for (const auto& p : game::terrain::Patches(Hilly(), {0, 0}, {120, 100}))
+    for (const auto& p : game::terrain::Patches(level, {0, 0}, {120, 100}))
         if (!p.flat) hillyCells += size_t(p.grid.columns - 1) * size_t(p.grid.rows - 1);
     EXPECT_LT(ground.triangleCount(), hillyCells);
 }

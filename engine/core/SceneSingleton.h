@@ -21,11 +21,11 @@ public:
 
     T& Get(const char* name) {
         if (T* t = current_.get(); t && !t->destroyed() && t->gameObject()->activeInHierarchy()) return *t;
-        T* t = engine().FindObjectOfType<T>();
+        T* t = engine().template FindObjectOfType<T>();
         if (!t) {
             GameObject* g = engine().CreateGameObject(name);
             g->layer = layers::IgnoreRaycast;
-            t = g->AddComponent<T>();
+            t = g->template AddComponent<T>();
         }
         current_ = Ref<T>(t);
         return *t;

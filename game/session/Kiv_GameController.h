@@ -126,8 +126,6 @@ public:
     // the catalogue; null only when the catalogue is empty.
     const Level_Data* LevelFor(int level) const;
     bool decided() const { return decided_; }
-    // The background load a panel button started; null while none is on its way.
-    const std::shared_ptr<engine::AsyncOperation>& sceneLoad() const { return sceneLoad_; }
     int coinsPaid() const { return coinsPaid_; }
 
 private:

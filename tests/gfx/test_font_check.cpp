@@ -93,6 +93,8 @@ TEST(FontCheck, CutOrAlteredFontsAreRefusedWithAReason) {
     with("a collection", [](auto& d) { Put32(d, 0, 0x74746366); });
     with("CFF outlines", [](auto& d) { Put32(d, 0, 0x4F54544F); });
     with("thousands of tables", [](auto& d) { d[4] = 0xff; });
+    // The rasteriser reads the first of two tables of a name, so both would need checking.
+    with("two loca tables", [](auto& d) { std::copy_n("loca", 4, d.begin() + Record(d, "post")); });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.bytes.size()) + " bytes");
         EXPECT_NE(CheckTrueType(c.bytes.data(), c.bytes.size()), "");

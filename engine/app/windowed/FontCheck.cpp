@@ -122,7 +122,8 @@ std::string CheckTrueType(const unsigned char* data, std::size_t size) {
         std::string tag(reinterpret_cast<const char*>(data + rec), 4);
         std::size_t off = file.U32(rec + 8), len = file.U32(rec + 12);
         if (!file.Has(off, len)) return "table " + tag + " lies outside the file";
-        found[tag] = file.Sub(off, len);
+        // The renderer reads the first table of a name: a second one would go unchecked.
+        if (!found.emplace(tag, file.Sub(off, len)).second) return "table " + tag + " appears twice";
     }
     for (const char* tag : {"cmap", "head", "hhea", "hmtx", "loca", "glyf", "maxp"})
         if (!found.count(tag)) return std::string("table ") + tag + " is missing";

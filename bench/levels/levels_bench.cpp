@@ -4,14 +4,20 @@
 // - headless play under the autopilot: game seconds per wall second on the virtual clock, from
 //   the first frame of play to the win (or the level's time limit);
 // - a real window (a private Xvfb with Mesa's software renderer) at 1280x720 with the autopilot
-//   playing, so enemies, shots and explosions are on the screen: the median and worst frame of
-//   play, from the game's own frame log (--frame-log), leaving out the first second after the
-//   scene takes over (those are the load's frames, measured by bench/window); and the game's CPU
-//   time a frame, all its threads (the software renderer's too) over all the run's frames, which
-//   the machine's load moves much less than the frame times.
+//   playing, so enemies, shots and explosions are on the screen: the median, p95 and worst frame
+//   of play and the frames over 100 ms, from the game's own frame log (--frame-log), leaving out
+//   the first second after the scene takes over (those are the load's frames, measured by
+//   bench/window); the frames of play that held a draw back waiting for its shader (frames_held);
+//   and the game's CPU time a frame, all its threads (the software renderer's too) over all the
+//   run's frames, which the machine's load moves much less than the frame times.
+//   The renderer keeps compiled shaders in an on-disk cache of the bench's own. The first run
+//   starts with it empty, as a player's first run does, and gives the _cold_cache_ figures
+//   (median, worst, over 100 ms and frames held during play, and load_frames_held: frames that
+//   held a draw back in the load's second); the runs after it find the cache full and give the
+//   figures without _cold_cache_.
 // The busiest level is the one with the most foes (enemies and targets), ties going to the one
 // with the most placements. Machine load shows in every figure, so `uptime` belongs beside them.
-// IRONFOLD_BENCH_SHOTS=DIR keeps the window's last frame as DIR/level_N.png.
+// IRONFOLD_BENCH_SHOTS=DIR keeps the first warm run's last frame as DIR/level_N.png.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -26,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/FrameLog.h"
+#include "bench/ShaderCache.h"
 #include "engine/app/Runner.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
@@ -167,34 +175,87 @@ void HeadlessPlay(const Busiest& b) {
     game::session::ResetSession();
 }
 
-struct Frame {
-    double ms;
-    std::string scene;
+// The frames of play: the level's, from a second after it took over. `loadHeld` and `playHeld`
+// count the frames that held a draw back waiting for its shader, in that second and after it.
+struct Play {
+    std::vector<double> ms;
+    long loadHeld = 0;
+    long playHeld = 0;
+    size_t allFrames = 0;
+    double cpuMs = 0;
 };
 
-std::vector<Frame> ReadFrameLog(const std::string& path) {
-    std::vector<Frame> frames;
-    std::ifstream in(path);
-    long number;
-    Frame f;
-    while (in >> number >> f.ms >> f.scene) frames.push_back(f);
-    return frames;
-}
-
-// The frames of play: the level's, from a second after it took over.
-std::vector<double> PlayFrames(const std::vector<Frame>& frames) {
-    std::vector<double> play;
+void AddPlayFrames(const std::vector<bench::LoggedFrame>& frames, Play& play) {
     double sinceLoad = -1;
-    for (const Frame& f : frames) {
+    for (const auto& f : frames) {
         if (f.scene != "GamePlay") {
             sinceLoad = -1;
             continue;
         }
         sinceLoad = sinceLoad < 0 ? 0 : sinceLoad + f.ms;
-        if (sinceLoad >= kPlayAfterLoadMs) play.push_back(f.ms);
+        if (sinceLoad >= kPlayAfterLoadMs) {
+            play.ms.push_back(f.ms);
+            if (f.held > 0) ++play.playHeld;
+        } else if (f.held > 0) {
+            ++play.loadHeld;
+        }
     }
-    return play;
+    play.allFrames += frames.size();
 }
+
+#ifdef IRONFOLD_EXE
+double ChildrenCpuMs() {
+    rusage u{};
+    ::getrusage(RUSAGE_CHILDREN, &u);
+    return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
+           (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
+}
+
+// One run of the level in the window with the renderer's shader cache in `cache`; false when it
+// failed.
+bool WindowRun(const Busiest& b, const bench::Env& env, const std::string& cache, bool screenshot, Play& play) {
+    const std::string log = g_dataDir + "/frames.txt";
+    fs::remove_all(g_dataDir + "/window-data");
+    std::vector<std::string> argv = {IRONFOLD_EXE,  "--autopilot", "--scene",   "GamePlay",
+                                     "--level",     std::to_string(b.number),  "--robot", std::to_string(RobotFor(b.number)),
+                                     "--window",    "1280x720",
+                                     "--seconds",   std::to_string(kWindowSeconds),
+                                     "--data-dir",  g_dataDir + "/window-data", "--frame-log", log};
+    if (const char* shots = std::getenv("IRONFOLD_BENCH_SHOTS"); shots && screenshot) {
+        argv.push_back("--screenshot");
+        argv.push_back((fs::path(shots) / ("level_" + std::to_string(b.number) + ".png")).string());
+    }
+    const double cpuBefore = ChildrenCpuMs();
+    const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, bench::WithShaderCache(env, cache), kWindowSeconds + 120);
+    play.cpuMs += ChildrenCpuMs() - cpuBefore;
+    if (r.status != 0) {
+        std::fprintf(stderr, "levels_bench: the window run failed (%d): %s\n", r.status, r.output.c_str());
+        return false;
+    }
+    AddPlayFrames(bench::ReadFrameLog(log), play);
+    return true;
+}
+
+// Median, p95 (with `p95`), worst and frames over 100 ms of a run's frames of play, as
+// level_N_window_1280x720_PREFIXNAME figures; false when there were none.
+bool PrintPlay(const Busiest& b, const std::string& prefix, Play& play, bool p95) {
+    if (play.ms.empty()) {
+        std::fprintf(stderr, "levels_bench: no frames of play in the window\n");
+        return false;
+    }
+    std::vector<double>& ms = play.ms;
+    std::sort(ms.begin(), ms.end());
+    const long over = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 100; });
+    const char* p = prefix.c_str();
+    std::printf("figure level_%d_window_1280x720_%sframes %zu frames\n", b.number, p, ms.size());
+    std::printf("figure level_%d_window_1280x720_%sframe_median %.1f ms\n", b.number, p, ms[ms.size() / 2]);
+    if (p95) std::printf("figure level_%d_window_1280x720_%sframe_p95 %.1f ms\n", b.number, p, ms[ms.size() * 95 / 100]);
+    std::printf("figure level_%d_window_1280x720_%sframe_worst %.1f ms\n", b.number, p, ms.back());
+    std::printf("figure level_%d_window_1280x720_%sframes_over_100ms %ld frames\n", b.number, p, over);
+    std::printf("figure level_%d_window_1280x720_%sframes_held %ld frames\n", b.number, p, play.playHeld);
+    return true;
+}
+#endif
 
 void WindowedPlay(const Busiest& b) {
 #ifndef IRONFOLD_EXE
@@ -207,63 +268,39 @@ void WindowedPlay(const Busiest& b) {
         std::fprintf(stderr, "levels_bench: %s; no window figures\n", why.c_str());
         return;
     }
-    const std::map<std::string, std::optional<std::string>> env = {{"DISPLAY", x->display()},
-                                                                    {"SDL_AUDIODRIVER", std::string("dummy")},
-                                                                    {"SDL_VIDEODRIVER", std::nullopt},
-                                                                    {"WAYLAND_DISPLAY", std::nullopt}};
-    std::vector<double> play;
-    double cpuMs = 0;
-    size_t allFrames = 0;
-    auto childrenCpuMs = [] {
-        rusage u{};
-        ::getrusage(RUSAGE_CHILDREN, &u);
-        return (double(u.ru_utime.tv_sec) + double(u.ru_stime.tv_sec)) * 1e3 +
-               (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
-    };
-    for (int run = 0; run < kWindowRuns; ++run) {
-        const std::string log = g_dataDir + "/frames.txt";
-        fs::remove_all(g_dataDir + "/window-data");
-        std::vector<std::string> argv = {IRONFOLD_EXE,  "--autopilot", "--scene",   "GamePlay",
-                                         "--level",     std::to_string(b.number),  "--robot", std::to_string(RobotFor(b.number)),
-                                         "--window",    "1280x720",
-                                         "--seconds",   std::to_string(kWindowSeconds),
-                                         "--data-dir",  g_dataDir + "/window-data", "--frame-log", log};
-        if (const char* shots = std::getenv("IRONFOLD_BENCH_SHOTS"); shots && run == 0) {
-            argv.push_back("--screenshot");
-            argv.push_back((fs::path(shots) / ("level_" + std::to_string(b.number) + ".png")).string());
-        }
-        const double cpuBefore = childrenCpuMs();
-        const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, kWindowSeconds + 120);
-        cpuMs += childrenCpuMs() - cpuBefore;
-        if (r.status != 0) {
-            std::fprintf(stderr, "levels_bench: the window run failed (%d): %s\n", r.status, r.output.c_str());
-            return;
-        }
-        const auto all = ReadFrameLog(log);
-        allFrames += all.size();
-        const auto frames = PlayFrames(all);
-        play.insert(play.end(), frames.begin(), frames.end());
-    }
-    if (play.empty()) {
-        std::fprintf(stderr, "levels_bench: no frames of play in the window\n");
+    const bench::Env env = {{"DISPLAY", x->display()},
+                            {"SDL_AUDIODRIVER", std::string("dummy")},
+                            {"SDL_VIDEODRIVER", std::nullopt},
+                            {"WAYLAND_DISPLAY", std::nullopt}};
+    // The cold run starts with an empty cache and leaves it full for the warm runs.
+    const std::string cache = g_dataDir + "/shader-cache";
+    if (!bench::FreshShaderCache(cache, &why)) {
+        std::fprintf(stderr, "levels_bench: %s; no window figures\n", why.c_str());
         return;
     }
-    std::sort(play.begin(), play.end());
-    const long over = std::count_if(play.begin(), play.end(), [](double ms) { return ms > 100; });
-    std::printf("figure level_%d_window_1280x720_frames %zu frames\n", b.number, play.size());
-    std::printf("figure level_%d_window_1280x720_frame_median %.1f ms\n", b.number, play[play.size() / 2]);
-    std::printf("figure level_%d_window_1280x720_frame_p95 %.1f ms\n", b.number, play[play.size() * 95 / 100]);
-    std::printf("figure level_%d_window_1280x720_frame_worst %.1f ms\n", b.number, play.back());
-    std::printf("figure level_%d_window_1280x720_frames_over_100ms %ld frames\n", b.number, over);
+    Play cold;
+    if (!WindowRun(b, env, cache, false, cold)) return;
+    if (bench::ShaderCacheFiles(cache) == 0)
+        std::fprintf(stderr, "levels_bench: the renderer wrote nothing to its shader cache %s: the warm figures are cold ones\n",
+                     cache.c_str());
+    if (PrintPlay(b, "cold_cache_", cold, false))
+        std::printf("figure level_%d_window_1280x720_cold_cache_load_frames_held %ld frames\n", b.number, cold.loadHeld);
+    std::fflush(stdout);
+
+    Play warm;
+    for (int run = 0; run < kWindowRuns; ++run)
+        if (!WindowRun(b, env, cache, run == 0, warm)) return;
+    if (!PrintPlay(b, "", warm, true)) return;
     std::printf("figure level_%d_window_1280x720_cpu_per_frame %.1f ms\n", b.number,
-                cpuMs / double(std::max<size_t>(allFrames, 1)));
+                warm.cpuMs / double(std::max<size_t>(warm.allFrames, 1)));
 #endif
 }
 
 }  // namespace
 
 int main(int, char** argv) {
-    g_dataDir = (fs::path(argv[0]).parent_path() / "levels_bench_data").string();
+    // Absolute: the game and its renderer are handed paths inside it.
+    g_dataDir = (fs::absolute(fs::path(argv[0])).parent_path() / "levels_bench_data").string();
     fs::remove_all(g_dataDir);
     fs::create_directories(g_dataDir);
     Busiest busiest;

@@ -6,9 +6,27 @@
 // it takes over). Loads are named by scene in order: GamePlay is the first level, GamePlay_2 the
 // retry, GamePlay_3 the next level, MainMenu_2 the way out.
 //
-// Each figure is the worst over a few walks; machine load shows in them, so `uptime` belongs
+// The renderer keeps compiled shaders in an on-disk cache, and a shader's first compile costs far
+// more than a frame. Every run gets a cache of its own under the bench's data folder, so nothing
+// left by earlier runs on this machine moves a figure:
+// - cold cache (a first run): each walk starts with an empty cache.
+//     {window,offscreen}_cold_cache_load_worst_frame_SCENE  the load's worst frame, ms
+//     {window,offscreen}_cold_cache_load_worst_frame        the worst of them
+//     {window,offscreen}_cold_cache_frames_held_SCENE       frames that held a draw back waiting
+//                                                           for its shader while SCENE was up
+//                                                           (what a player sees pop in)
+//     {window,offscreen}_cold_cache_frames_held             the same over the whole walk
+// - warm cache (any later run): the walks reuse the cache the first cold walk filled.
+//     {window,offscreen}_load_worst_frame_SCENE, {window,offscreen}_load_worst_frame
+// - cold start, wall time from starting the program to its first main-menu frame that drew
+//   everything (the first frame-log line that held nothing back):
+//     cold_start_first_menu_frame (median) and _best with the warm cache,
+//     cold_start_first_menu_frame_cold_cache (median) with an empty cache each start.
+//
+// Each walk figure is the worst over a few walks; machine load shows in them, so `uptime` belongs
 // beside the figures. Runs from any working directory: every path it hands the game is absolute.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,53 +40,115 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/FrameLog.h"
+#include "bench/ShaderCache.h"
 #include "tests/gfx/Xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Env = std::map<std::string, std::optional<std::string>>;
+using bench::Env;
 
-constexpr int kWalks = 3;
+constexpr int kColdWalks = 2;  // the first one's cache, full after it, is the warm walks'
+constexpr int kWarmWalks = 2;
 constexpr int kColdStarts = 5;
 
 // Times since start; the splash hands over to the main menu after 3.5 s. Level 1 is won by
 // completing its three objectives from the script (the way there is not what is measured); its
-// win panel is up 1.5 s later.
+// win panel is up 1.5 s later. The state lines mark the level's reloads (the retry, the next
+// level) for the held-frame counts, since the frame log names only the scene and it stays
+// GamePlay; each is a few frames ahead of its click so that writing the report is not one of the
+// load's frames.
 constexpr const char* kWalk =
     "4.0 click AcceptBtn\n"
     "4.5 click PlayBtn\n"
     "6.0 click 1\n"
     "8.0 click PlayBtn\n"
     "13.0 click PauseBtn\n"
+    "13.4 state reload-1\n"
     "13.5 click PauseRetryBtn\n"
     "16.0 wait scene GamePlay 10\n"
     "18.0 invoke KivDemo.TaskComplete\n"
     "18.1 invoke KivDemo.TaskComplete\n"
     "18.2 invoke KivDemo.TaskComplete\n"
+    "21.9 state reload-2\n"
     "22.0 click NextBtn\n"
     "24.0 wait scene GamePlay 10\n"
     "27.0 click PauseBtn\n"
     "27.5 click PauseExitBtn\n"
     "28.0 click ExitYesBtn\n"
     "31.0 quit\n";
+constexpr const char* kReloadMarks[] = {"reload-1", "reload-2"};
 
-// Each scene load in order ("MainMenu", then "MainMenu#2" for the second), with its worst frame.
+// Named figures in the order they first came, each the largest over the walks.
+class Figures {
+public:
+    void Add(const std::string& name, double value) {
+        if (!values_.count(name)) order_.push_back(name);
+        values_[name] = std::max(values_[name], value);
+    }
+    const std::vector<std::string>& order() const { return order_; }
+    double operator[](const std::string& name) const { return values_.at(name); }
+    double Max() const {
+        double all = 0;
+        for (const auto& [name, value] : values_) all = std::max(all, value);
+        return all;
+    }
+
+private:
+    std::map<std::string, double> values_;
+    std::vector<std::string> order_;
+};
+
+// "MainMenu", then "MainMenu_2" for the second time it comes, and so on.
+std::string Numbered(std::map<std::string, int>& seen, const std::string& scene) {
+    const int n = ++seen[scene];
+    return scene + (n > 1 ? "_" + std::to_string(n) : "");
+}
+
+std::optional<nlohmann::json> ReadJson(const std::string& path) {
+    std::ifstream in(path);
+    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    return j;
+}
+
+// Each scene load in order, with its worst frame.
 std::vector<std::pair<std::string, double>> LoadFrames(const std::string& statePath) {
     std::vector<std::pair<std::string, double>> loads;
-    std::ifstream in(statePath);
-    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
-    if (state.is_discarded() || !state.contains("frameTimes") || !state["frameTimes"].contains("loads")) {
+    const auto state = ReadJson(statePath);
+    if (!state || !state->contains("frameTimes") || !(*state)["frameTimes"].contains("loads")) {
         std::fprintf(stderr, "window_bench: no frame-time report with loads in %s\n", statePath.c_str());
         return loads;
     }
     std::map<std::string, int> seen;
-    for (const auto& load : state["frameTimes"]["loads"]) {
-        const std::string scene = load["scene"];
-        const int n = ++seen[scene];
-        loads.push_back({scene + (n > 1 ? "#" + std::to_string(n) : ""), load["worst"].get<double>()});
-    }
+    for (const auto& load : (*state)["frameTimes"]["loads"])
+        loads.push_back({Numbered(seen, load["scene"]), load["worst"].get<double>()});
     return loads;
+}
+
+// Frames that held a draw back, for each time a scene was up: a new one starts where the scene
+// changes and at each reload mark (the frame the mark's report was written in).
+std::vector<std::pair<std::string, long>> HeldFrames(const std::vector<bench::LoggedFrame>& frames,
+                                                     std::vector<long> reloads) {
+    std::sort(reloads.begin(), reloads.end());
+    std::vector<std::pair<std::string, long>> held;
+    std::map<std::string, int> seen;
+    std::string scene;
+    size_t nextReload = 0;
+    for (const auto& f : frames) {
+        bool reloaded = false;
+        while (nextReload < reloads.size() && f.number >= reloads[nextReload]) {
+            reloaded = true;
+            ++nextReload;
+        }
+        if (held.empty() || f.scene != scene || reloaded) {
+            scene = f.scene;
+            held.push_back({Numbered(seen, scene), 0});
+        }
+        if (f.held > 0) ++held.back().second;
+    }
+    return held;
 }
 
 Env WindowEnv(const std::string& display) {
@@ -78,67 +158,138 @@ Env WindowEnv(const std::string& display) {
             {"WAYLAND_DISPLAY", std::nullopt}};
 }
 
-// Wall time from starting the program to its first frame-log line (written once the first
-// frame is shown).
-double ColdStart(const std::string& dir, const Env& env, const std::vector<std::string>& extra) {
+// Wall time from starting the program to the first frame-log line that held nothing back (the
+// log is written as each frame is shown). The game is asked to quit once it is seen. -1 when no
+// such frame came.
+double ColdStart(const std::string& dir, const Env& env) {
     const std::string log = dir + "/cold-frames.txt";
     fs::remove(log);
     fs::remove_all(dir + "/cold-data");
-    std::vector<std::string> argv = {IRONFOLD_EXE, "--scene", "MainMenu", "--frames", "5", "--data-dir",
-                                     dir + "/cold-data", "--frame-log", log};
-    argv.insert(argv.end(), extra.begin(), extra.end());
+    const std::vector<std::string> argv = {IRONFOLD_EXE, "--scene",     "MainMenu", "--frames", "1800",
+                                           "--data-dir", dir + "/cold-data", "--frame-log", log};
+    std::atomic<bool> seen{false};
     const auto start = std::chrono::steady_clock::now();
-    std::thread run([&] { gfxtest::RunProcess(argv, env, 60); });
+    std::thread run([&] { gfxtest::RunProcess(argv, env, 60, [&] { return seen.load(); }); });
     double ms = -1;
+    std::streamoff read = 0;  // complete lines already looked at
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
-        std::ifstream in(log);
-        std::string line;
-        if (std::getline(in, line) && !line.empty()) {
+        std::ifstream in(log, std::ios::binary);
+        in.seekg(read);
+        std::string rest((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t end;
+        size_t from = 0;
+        bench::LoggedFrame f;
+        bool drawn = false;
+        while (!drawn && (end = rest.find('\n', from)) != std::string::npos) {
+            drawn = bench::ParseFrameLine(rest.substr(from, end - from), f) && f.held == 0;
+            from = end + 1;
+        }
+        read += std::streamoff(from);
+        if (drawn) {
             ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+    seen = true;  // stop it either way
     run.join();
+    if (ms < 0) std::fprintf(stderr, "window_bench: no main-menu frame drew everything within 30 s\n");
     return ms;
 }
 
-void Walks(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra) {
-    const std::string script = dir + "/walk.txt";
-    std::ofstream(script) << kWalk;
-    std::map<std::string, double> worst;
-    std::vector<std::string> order;
-    for (int w = 0; w < kWalks; ++w) {
-        const std::string state = dir + "/state.json";
-        fs::remove_all(dir + "/data");
-        fs::remove(state);
-        std::vector<std::string> argv = {IRONFOLD_EXE, "--data-dir", dir + "/data", "--script", script, "--state-out", state};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, env, 120);
-        if (r.status != 0) {
-            std::fprintf(stderr, "window_bench: %s run failed (%d): %s\n", mode, r.status, r.output.c_str());
-            return;
-        }
-        if (r.output.find("nothing to click") != std::string::npos)
-            std::fprintf(stderr, "window_bench: the walk missed a button:\n%s\n", r.output.c_str());
-        for (auto& [load, ms] : LoadFrames(state)) {
-            if (!worst.count(load)) order.push_back(load);
-            worst[load] = std::max(worst[load], ms);
-        }
-    }
-    double all = 0;
-    for (const std::string& load : order) {
-        std::string key = load;
-        std::replace(key.begin(), key.end(), '#', '_');
-        std::printf("figure %s_load_worst_frame_%s %.1f ms\n", mode, key.c_str(), worst[load]);
-        all = std::max(all, worst[load]);
-    }
-    std::printf("figure %s_load_worst_frame %.1f ms\n", mode, all);
-}
-
 double Median(std::vector<double> v) {
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
     std::sort(v.begin(), v.end());
     return v.empty() ? -1 : v[v.size() / 2];
+}
+
+double Best(std::vector<double> v) {
+    v.erase(std::remove(v.begin(), v.end(), -1.0), v.end());
+    return v.empty() ? -1 : *std::min_element(v.begin(), v.end());
+}
+
+struct Walked {
+    Figures loads;  // worst frame, ms
+    Figures held;   // frames that held a draw back
+    Figures heldAll;
+};
+
+// One walk with the shader cache in `cache`; false when it failed.
+bool Walk(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra,
+          const std::string& cache, Walked& out) {
+    const std::string script = dir + "/walk.txt";
+    const std::string state = dir + "/state.json";
+    const std::string log = dir + "/frames.txt";
+    std::ofstream(script) << kWalk;
+    fs::remove_all(dir + "/data");
+    fs::remove(state);
+    for (const char* mark : kReloadMarks) fs::remove(dir + "/state-" + mark + ".json");
+    std::vector<std::string> argv = {IRONFOLD_EXE, "--data-dir", dir + "/data", "--script", script,
+                                     "--state-out", state, "--frame-log", log};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, bench::WithShaderCache(env, cache), 120);
+    if (r.status != 0) {
+        std::fprintf(stderr, "window_bench: %s run failed (%d): %s\n", mode, r.status, r.output.c_str());
+        return false;
+    }
+    if (r.output.find("nothing to click") != std::string::npos)
+        std::fprintf(stderr, "window_bench: the walk missed a button:\n%s\n", r.output.c_str());
+    for (auto& [load, ms] : LoadFrames(state)) out.loads.Add(load, ms);
+
+    std::vector<long> reloads;
+    for (const char* mark : kReloadMarks) {
+        const auto report = ReadJson(dir + "/state-" + mark + ".json");
+        if (report && report->contains("frameTimes") && (*report)["frameTimes"].contains("frames"))
+            reloads.push_back((*report)["frameTimes"]["frames"].get<long>());
+        else
+            std::fprintf(stderr, "window_bench: no frame count at the %s mark; its frames count with the scene before\n", mark);
+    }
+    long all = 0;
+    for (auto& [scene, frames] : HeldFrames(bench::ReadFrameLog(log), reloads)) {
+        out.held.Add(scene, double(frames));
+        all += frames;
+    }
+    out.heldAll.Add("all", double(all));
+    return true;
+}
+
+void PrintLoads(const std::string& prefix, const Figures& loads) {
+    for (const std::string& load : loads.order())
+        std::printf("figure %s_load_worst_frame_%s %.1f ms\n", prefix.c_str(), load.c_str(), loads[load]);
+    std::printf("figure %s_load_worst_frame %.1f ms\n", prefix.c_str(), loads.Max());
+}
+
+// The cold walks, then the warm ones in the first cold walk's cache. That cache is left in
+// `warmCache` for the cold starts; empty when the walks failed.
+void Walks(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra,
+           std::string* warmCache = nullptr) {
+    std::string why;
+    const std::string primed = dir + "/cache/" + mode + "-warm";
+    Walked cold;
+    for (int w = 0; w < kColdWalks; ++w) {
+        const std::string cache = w == 0 ? primed : dir + "/cache/" + mode + "-cold";
+        if (!bench::FreshShaderCache(cache, &why)) {
+            std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+            return;
+        }
+        if (!Walk(mode, dir, env, extra, cache, cold)) return;
+    }
+    if (bench::ShaderCacheFiles(primed) == 0)
+        std::fprintf(stderr, "window_bench: the renderer wrote nothing to its shader cache %s: the warm figures are cold ones\n",
+                     primed.c_str());
+    const std::string coldPrefix = std::string(mode) + "_cold_cache";
+    PrintLoads(coldPrefix, cold.loads);
+    for (const std::string& scene : cold.held.order())
+        std::printf("figure %s_frames_held_%s %.0f frames\n", coldPrefix.c_str(), scene.c_str(), cold.held[scene]);
+    std::printf("figure %s_frames_held %.0f frames\n", coldPrefix.c_str(), cold.heldAll.Max());
+    std::fflush(stdout);
+
+    Walked warm;
+    for (int w = 0; w < kWarmWalks; ++w)
+        if (!Walk(mode, dir, env, extra, primed, warm)) return;
+    PrintLoads(mode, warm.loads);
+    std::fflush(stdout);
+    if (warmCache) *warmCache = primed;
 }
 
 }  // namespace
@@ -154,11 +305,25 @@ int main(int, char** argv) {
         std::fprintf(stderr, "window_bench: %s; only the offscreen figures\n", why.c_str());
     } else {
         const Env env = WindowEnv(x->display());
+        std::string warmCache;
+        Walks("window", dir, env, {}, &warmCache);
+        if (!warmCache.empty()) {
+            std::vector<double> warm;
+            for (int i = 0; i < kColdStarts; ++i) warm.push_back(ColdStart(dir, bench::WithShaderCache(env, warmCache)));
+            std::printf("figure cold_start_first_menu_frame %.1f ms\n", Median(warm));
+            std::printf("figure cold_start_first_menu_frame_best %.1f ms\n", Best(warm));
+        }
         std::vector<double> cold;
-        for (int i = 0; i < kColdStarts; ++i) cold.push_back(ColdStart(dir, env, {}));
-        std::printf("figure cold_start_first_menu_frame %.1f ms\n", Median(cold));
-        std::printf("figure cold_start_first_menu_frame_best %.1f ms\n", *std::min_element(cold.begin(), cold.end()));
-        Walks("window", dir, env, {});
+        const std::string empty = dir + "/cache/start-cold";
+        for (int i = 0; i < kColdStarts; ++i) {
+            if (!bench::FreshShaderCache(empty, &why)) {
+                std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+                break;
+            }
+            cold.push_back(ColdStart(dir, bench::WithShaderCache(env, empty)));
+        }
+        std::printf("figure cold_start_first_menu_frame_cold_cache %.1f ms\n", Median(cold));
+        std::fflush(stdout);
     }
     const Env offscreen = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
                            {"SDL_AUDIODRIVER", std::string("dummy")}};

@@ -103,7 +103,8 @@ Xvfb::~Xvfb() {
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& command,
-                         const std::map<std::string, std::optional<std::string>>& env, double timeoutSeconds) {
+                         const std::map<std::string, std::optional<std::string>>& env, double timeoutSeconds,
+                         const std::function<bool()>& stopWhen) {
     std::vector<std::string> envStrings;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -136,12 +137,17 @@ ProcessResult RunProcess(const std::vector<std::string>& command,
     pollfd p{out[0], POLLIN, 0};
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     bool killed = false;
+    bool stopped = false;
     for (;;) {
         if (std::chrono::steady_clock::now() > deadline && !killed) {
             ::kill(pid, SIGKILL);
             killed = true;
         }
-        if (::poll(&p, 1, 100) > 0) {
+        if (stopWhen && !stopped && stopWhen()) {
+            ::kill(pid, SIGTERM);
+            stopped = true;
+        }
+        if (::poll(&p, 1, stopWhen ? 20 : 100) > 0) {
             char buf[4096];
             const ssize_t n = ::read(out[0], buf, sizeof buf);
             if (n <= 0) break;

@@ -1,6 +1,7 @@
 #pragma once
 // A private X server (Xvfb with Mesa's software GL) for the length of a test, on a display
 // number it picks itself, and a way to run a program with a given environment.
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,7 +30,11 @@ struct ProcessResult {
 };
 
 // Runs `argv` with the current environment changed by `env` (a value of nullopt removes the name).
+// `stopWhen`, if given, is asked about every 20 ms while the program runs; once it says true the
+// program is asked to end (SIGTERM: a windowed game quits as if its window were closed). Past the
+// time-out it is killed.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
-                         const std::map<std::string, std::optional<std::string>>& env, double timeoutSeconds = 60);
+                         const std::map<std::string, std::optional<std::string>>& env, double timeoutSeconds = 60,
+                         const std::function<bool()>& stopWhen = {});
 
 }  // namespace gfxtest

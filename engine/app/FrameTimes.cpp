@@ -11,8 +11,9 @@ bool FrameTimes::OpenLog(const std::string& path) {
     return log_ != nullptr;
 }
 
-void FrameTimes::Record(double ms, const std::string& scene) {
+void FrameTimes::Record(double ms, const std::string& scene, int heldBack) {
     times_.push_back(ms);
+    if (heldBack > 0) ++framesHeld_;
     const long frame = static_cast<long>(times_.size()) - 1;
     if (times_.size() == 1 || ms > worst_) {
         worst_ = ms;
@@ -20,7 +21,7 @@ void FrameTimes::Record(double ms, const std::string& scene) {
         worstFrame_ = frame;
     }
     if (log_) {
-        std::fprintf(log_.get(), "%ld %.3f %s\n", frame, ms, scene.c_str());
+        std::fprintf(log_.get(), "%ld %.3f %s held=%d\n", frame, ms, scene.c_str(), heldBack);
         std::fflush(log_.get());  // a line a frame, readable while the game runs
     }
 
@@ -40,6 +41,7 @@ void FrameTimes::Record(double ms, const std::string& scene) {
     }
     sceneLoaded_ = false;
     ++l.frames;
+    if (heldBack > 0) ++l.framesHeld;
     if (l.frames == 1 || ms > l.worst) {
         l.worst = ms;
         l.worstFrame = frame;
@@ -67,12 +69,16 @@ nlohmann::json FrameTimes::Report() const {
     };
     nlohmann::json report = {{"frames", sorted.size()}, {"median", at(0.5)},  {"p95", at(0.95)},
                              {"p99", at(0.99)},         {"worst", worst_},    {"worstFrame", worstFrame_},
-                             {"worstScene", worstScene_}};
+                             {"worstScene", worstScene_}, {"framesHeldBack", framesHeld_}};
     nlohmann::json list = nlohmann::json::array();
     const Load* worstLoad = nullptr;
     const std::vector<Load> all = loads();
     for (const Load& l : all) {
-        list.push_back({{"scene", l.scene}, {"worst", l.worst}, {"worstFrame", l.worstFrame}, {"frames", l.frames}});
+        list.push_back({{"scene", l.scene},
+                        {"worst", l.worst},
+                        {"worstFrame", l.worstFrame},
+                        {"frames", l.frames},
+                        {"framesHeldBack", l.framesHeld}});
         if (!worstLoad || l.worst > worstLoad->worst) worstLoad = &l;
     }
     report["loads"] = list;

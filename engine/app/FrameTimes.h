@@ -24,11 +24,13 @@ public:
     static constexpr long kLoadFramesAfter = 59;  // with the frame it takes over in: a second at 60 Hz
     explicit FrameTimes(Engine& engine) : Service(engine) {}
 
-    // One line per frame from now on: "FRAME MILLISECONDS SCENE". False when it cannot be opened.
+    // One line per frame from now on: "FRAME MILLISECONDS SCENE held=N". False when it cannot be
+    // opened.
     bool OpenLog(const std::string& path);
 
-    // The frame just ended: its work took `ms`; `scene` is the active scene.
-    void Record(double ms, const std::string& scene);
+    // The frame just ended: its work took `ms`; `scene` is the active scene; `heldBack` draws
+    // waited for their shaders (drawn in a later frame; ShaderWarmer).
+    void Record(double ms, const std::string& scene, int heldBack = 0);
     void OnSceneLoaded() override { sceneLoaded_ = true; }
 
     size_t count() const { return times_.size(); }
@@ -39,11 +41,13 @@ public:
         long worstFrame = -1;
         long frames = 0;     // frames counted in it
         long after = -1;     // frames since it took over; -1 while on its way
+        long framesHeld = 0; // frames in it with draws held back
     };
     // Every scene load so far, the one under way included.
     std::vector<Load> loads() const;
 
-    // median, p95, p99 and worst in milliseconds, with the worst frame's number and scene; each
+    // median, p95, p99 and worst in milliseconds, with the worst frame's number and scene, and how
+    // many frames held draws back ("framesHeldBack", also per load); each
     // scene load's worst frame ("loads") and the worst of them ("worstLoad", "worstLoadScene").
     nlohmann::json Report() const;
 
@@ -55,6 +59,7 @@ private:
     double worst_ = 0;
     long worstFrame_ = -1;
     std::string worstScene_;
+    long framesHeld_ = 0;
     std::unique_ptr<std::FILE, Closer> log_;
     bool sceneLoaded_ = false;  // during the frame being recorded
     std::vector<Load> loads_;

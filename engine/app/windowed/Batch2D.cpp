@@ -2,50 +2,11 @@
 
 #include <cstddef>
 
+#include "engine/app/windowed/ShaderWarmer.h"
+
 namespace engine::gfx {
 
 namespace {
-
-const char* kVertex = R"(
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aPaint;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-out float vPaint;
-void main() {
-    vUv = aUv;
-    vColor = aColor;
-    vPaint = aPaint;
-    gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-
-// PAINT 0: an image, 1: distance-field text (vPaint 2 is faux bold), 2: a plain colour. Each
-// kind is its own program: a software renderer would otherwise sample both textures for every
-// pixel, whichever kind it is.
-const char* kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-in float vPaint;
-uniform sampler2D uImage;
-uniform sampler2D uFont;
-layout(location = 0) out vec4 oColor;
-void main() {
-#if PAINT == 0
-    oColor = texture(uImage, vUv) * vColor;
-#elif PAINT == 1
-    float d = texture(uFont, vUv).r;
-    float w = max(fwidth(d) * 0.75, 1.0 / 255.0);
-    float edge = vPaint > 1.5 ? 0.40 : 0.50;
-    oColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
-#else
-    oColor = vColor;
-#endif
-}
-)";
 
 const char* kDefines[3] = {"#define PAINT 0\n", "#define PAINT 1\n", "#define PAINT 2\n"};
 
@@ -56,35 +17,43 @@ Batch2D::Kind KindOf(float paint) {
 
 }  // namespace
 
-bool Batch2D::Init(bool gles, std::string* error) {
-    variants_.Set(kVertex, kFragment, "", gles);
-    for (int k = 0; k < 3; ++k) {
-        programs_[k] = variants_.Get(kDefines[k], error);
-        if (!programs_[k]) return false;
-        programs_[k]->Use();
-        glUniform1i(programs_[k]->Uniform("uImage"), 0);
-        glUniform1i(programs_[k]->Uniform("uFont"), 1);
-    }
+bool Batch2D::Init(bool gles, std::string* error, ShaderWarmer* warmer) {
+    warmer_ = warmer;
+    const ShaderSource& source = SourceOf(ShaderFamily::Ui);
+    variants_.Set(source.vertex, source.fragment, source.prelude, gles);
+    // Built now, so a broken source shows at once; with a warmer, off the frame when first drawn.
+    if (!warmer_)
+        for (int k = 0; k < 3; ++k)
+            if (!Program(Kind(k), error)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex2D);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex2D, paint)));
+    SetUiVertices();
     glBindVertexArray(0);
     return true;
+}
+
+GlProgram* Batch2D::Program(Kind kind, std::string* error) {
+    const size_t k = static_cast<size_t>(kind);
+    if (programs_[k] || failed_[k]) return programs_[k];
+    GlProgram* p = variants_.Get(kDefines[k], error);
+    if (!p) {
+        failed_[k] = true;
+        return nullptr;
+    }
+    p->Use();
+    used_ = p;
+    glUniform1i(p->Uniform("uImage"), 0);
+    glUniform1i(p->Uniform("uFont"), 1);
+    glUniform2f(p->Uniform("uViewport"), float(viewport_.x), float(viewport_.y));
+    return programs_[k] = p;
 }
 
 void Batch2D::Release() {
     variants_.Release();
     programs_ = {};
+    failed_ = {};
     used_ = nullptr;
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -97,11 +66,7 @@ void Batch2D::Begin(glm::ivec2 viewport) {
     drawCalls_ = 0;
     boundImage_ = boundFont_ = 0;
     glViewport(0, 0, viewport_.x, viewport_.y);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ApplyDrawState(DrawState::Ui);
     for (GlProgram* p : programs_) {
         if (!p) continue;
         p->Use();
@@ -111,16 +76,18 @@ void Batch2D::Begin(glm::ivec2 viewport) {
 }
 
 // A run of another kind ends at the next Fan anyway; a run of this kind ends now.
-void Batch2D::SetImage(GLuint texture) {
+void Batch2D::SetImage(GLuint texture, const TextureKind& kind) {
     if (texture == image_) return;
     if (!vertices_.empty() && kind_ == Kind::Image && boundImage_ != texture) Flush();
     image_ = texture;
+    imageKind_ = kind;
 }
 
-void Batch2D::SetFontAtlas(GLuint texture) {
+void Batch2D::SetFontAtlas(GLuint texture, const TextureKind& kind) {
     if (texture == font_) return;
     if (!vertices_.empty() && kind_ == Kind::Text && boundFont_ != texture) Flush();
     font_ = texture;
+    fontKind_ = kind;
 }
 
 void Batch2D::Fan(const Vertex2D* v, size_t count) {
@@ -131,6 +98,8 @@ void Batch2D::Fan(const Vertex2D* v, size_t count) {
         kind_ = kind;
         boundImage_ = image_;
         boundFont_ = font_;
+        boundImageKind_ = imageKind_;
+        boundFontKind_ = fontKind_;
     }
     for (size_t i = 1; i + 1 < count; ++i) {
         vertices_.push_back(v[0]);
@@ -141,7 +110,16 @@ void Batch2D::Fan(const Vertex2D* v, size_t count) {
 
 void Batch2D::Flush() {
     if (vertices_.empty()) return;
-    GlProgram* program = programs_[static_cast<size_t>(kind_)];
+    if (warmer_) {
+        ShaderForm form{ShaderFamily::Ui, kDefines[static_cast<size_t>(kind_)], DrawState::Ui, VertexLayout::Ui, {}};
+        if (kind_ == Kind::Image) form.textures[0] = boundImageKind_;
+        if (kind_ == Kind::Text) form.textures[1] = boundFontKind_;
+        if (!warmer_->MayDraw(form)) {
+            vertices_.clear();
+            return;
+        }
+    }
+    GlProgram* program = Program(kind_, nullptr);
     if (!program) {
         vertices_.clear();
         return;

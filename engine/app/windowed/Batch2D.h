@@ -12,8 +12,11 @@
 
 #include "engine/app/windowed/GlProgram.h"
 #include "engine/app/windowed/ProgramVariants.h"
+#include "engine/app/windowed/ShaderForm.h"
 
 namespace engine::gfx {
+
+class ShaderWarmer;
 
 // Solid: the vertex colour alone (no sprite to sample).
 enum class Paint : int { Image = 0, Text = 1, BoldText = 2, Solid = 3 };
@@ -29,15 +32,16 @@ class Batch2D {
 public:
     enum class Kind { Image = 0, Text = 1, Solid = 2 };
 
-    bool Init(bool gles, std::string* error);
+    // With a warmer, runs wait for their shaders to be compiled off the frame (ShaderWarmer).
+    bool Init(bool gles, std::string* error, ShaderWarmer* warmer = nullptr);
     void Release();
 
     void Begin(glm::ivec2 viewport);
     void End() { Flush(); }
     // Changing the texture a queued run samples ends that run's draw call; so does a vertex of
     // another kind.
-    void SetImage(GLuint texture);
-    void SetFontAtlas(GLuint texture);
+    void SetImage(GLuint texture, const TextureKind& kind);
+    void SetFontAtlas(GLuint texture, const TextureKind& kind);
     // A convex polygon as a fan around its first vertex.
     void Fan(const Vertex2D* v, size_t count);
     void Quad(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c, const Vertex2D& d) {
@@ -49,14 +53,18 @@ public:
     int drawCalls() const { return drawCalls_; }
 
 private:
+    GlProgram* Program(Kind kind, std::string* error);  // built the first time asked for
+    ShaderWarmer* warmer_ = nullptr;
     ProgramVariants variants_;
     std::array<GlProgram*, 3> programs_{};  // by Kind
+    std::array<bool, 3> failed_{};
     GlProgram* used_ = nullptr;
     Kind kind_ = Kind::Image;  // of the queued run
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex2D> vertices_;
     GLuint image_ = 0, font_ = 0;
     GLuint boundImage_ = 0, boundFont_ = 0;
+    TextureKind imageKind_, fontKind_, boundImageKind_, boundFontKind_;
     glm::ivec2 viewport_{1};
     int drawCalls_ = 0;
 };

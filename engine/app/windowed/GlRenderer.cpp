@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/app/windowed/SceneRenderer.h"
+#include "engine/app/windowed/ShaderWarmer.h"
 #include "engine/app/windowed/TextureCache.h"
 #include "engine/app/windowed/UiRenderer.h"
 #include "engine/core/Engine.h"
@@ -23,10 +24,11 @@ GlRenderer::GlRenderer(Engine& engine) : Service(engine) {}
 
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::Start(bool gles, std::string* error) {
+bool GlRenderer::Start(bool gles, std::string* error, ShaderWarmer* warmer) {
+    warmer_ = warmer;
     textures_ = std::make_unique<TextureCache>(engine().log(), engine().resources());
-    scene_ = std::make_unique<SceneRenderer>(engine(), *textures_);
-    ui_ = std::make_unique<UiRenderer>(engine(), *textures_);
+    scene_ = std::make_unique<SceneRenderer>(engine(), *textures_, warmer);
+    ui_ = std::make_unique<UiRenderer>(engine(), *textures_, warmer);
     if (!scene_->Init(gles, error) || !ui_->Init(gles, error)) {
         Shutdown();
         return false;
@@ -42,6 +44,7 @@ void GlRenderer::Shutdown() {
     ui_.reset();
     scene_.reset();
     textures_.reset();
+    warmer_ = nullptr;
     running_ = false;
 }
 
@@ -55,6 +58,7 @@ void GlRenderer::Render() {
     if (!running_) return;
     const Screen& screen = engine().service<Screen>();
     const glm::ivec2 size{screen.width(), screen.height()};
+    if (warmer_) warmer_->BeginFrame();
     // Before any draw of the frame, so that no queued draw samples a texture being changed.
     textures_->UploadSome(kUploadBytesPerFrame);
     scene_->Draw(size);
@@ -88,6 +92,15 @@ const SceneStats& GlRenderer::sceneStats() const {
 
 void GlRenderer::set_countPixels(bool on) {
     if (scene_) scene_->set_countPixels(on);
+}
+
+int GlRenderer::heldBack() const { return warmer_ ? warmer_->heldBack() : 0; }
+
+void GlRenderer::RenderWhole() {
+    if (!warmer_ || warmer_->heldBack() == 0) return;
+    warmer_->set_holdingBack(false);
+    Render();
+    warmer_->set_holdingBack(true);
 }
 
 int GlRenderer::uiDrawCalls() const { return ui_ ? ui_->drawCalls() : 0; }

@@ -13,6 +13,7 @@
 namespace engine::gfx {
 
 class SceneRenderer;
+class ShaderWarmer;
 class TextureCache;
 class UiRenderer;
 struct SceneStats;
@@ -23,8 +24,9 @@ public:
     explicit GlRenderer(Engine& engine);
     ~GlRenderer() override;
 
-    // Builds shaders and buffers on the current context; false with the reason.
-    bool Start(bool gles, std::string* error);
+    // Builds shaders and buffers on the current context; false with the reason. With a warmer
+    // (which must outlive Shutdown), draws wait for their shaders to be compiled off the frame.
+    bool Start(bool gles, std::string* error, ShaderWarmer* warmer = nullptr);
     // Frees every GL object while the context is still current.
     void Shutdown();
     bool running() const { return running_; }
@@ -40,12 +42,17 @@ public:
     // Pixel counting in the scene's stats (SceneStats::pixels), for measuring; off by default.
     void set_countPixels(bool on);
     int uiDrawCalls() const;
+    // Draws of the last frame held back waiting for their shaders (ShaderWarmer).
+    int heldBack() const;
+    // Draws the last frame again whole, compiling what it must now (before a screenshot).
+    void RenderWhole();
     long uiLayoutsMade() const;
 
 private:
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<UiRenderer> ui_;
+    ShaderWarmer* warmer_ = nullptr;
     bool running_ = false;
     bool reportedGlError_ = false;
 };

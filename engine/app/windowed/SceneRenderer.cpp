@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/app/windowed/ShaderWarmer.h"
 #include "engine/app/windowed/TextureCache.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
@@ -28,294 +29,9 @@ constexpr int kMaxLightsPerDraw = 8;
 // The procedural sky's cube, pixels along a face.
 constexpr int kSkyFace = 512;
 // A particle as the particle shader takes it: centre, size, colour, turn (radians).
-constexpr size_t kParticleFloats = 9;
 // Round shapes drawn at least this many pixels across get the finest (medium) detail.
 constexpr float kFineDetailPixels = 120.0f;
 constexpr float kMediumDetailPixels = 40.0f;
-
-// Distance fog as Fog::Visibility computes it, shared by the fragment shaders that take it; the
-// variant's FOG is the mode (0 off, 1 linear, 2 exponential, 3 exponential squared).
-const char* kFogFunctions = R"(
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;   // start, end, density
-float FogVisibility(float d) {
-#if FOG == 1
-    return uFogParams.y > uFogParams.x ? clamp((uFogParams.y - d) / (uFogParams.y - uFogParams.x), 0.0, 1.0) : (d < uFogParams.x ? 1.0 : 0.0);
-#elif FOG == 2
-    return exp(-uFogParams.z * d);
-#elif FOG == 3
-    float x = uFogParams.z * d;
-    return exp(-x * x);
-#else
-    return 1.0;
-#endif
-}
-// What adds light (ADDITIVE) fades to nothing in fog; what covers takes the fog's colour.
-vec3 Fogged(vec3 c, float d) {
-#if FOG && ADDITIVE
-    return c * FogVisibility(d);
-#elif FOG
-    return mix(uFogColor, c, FogVisibility(d));
-#else
-    return c;
-#endif
-}
-)";
-
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aModel0;
-layout(location = 4) in vec4 aModel1;
-layout(location = 5) in vec4 aModel2;
-layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec3 aNormal0;
-layout(location = 8) in vec3 aNormal1;
-layout(location = 9) in vec3 aNormal2;
-uniform mat4 uViewProj;
-uniform vec4 uUvTransform;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
-    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
-    gl_Position = uViewProj * world;
-}
-)";
-
-// Variants: LIT (the sun, the ambient light and point lights), SPECULAR (the sun's highlight, for
-// a glossy material), TEXTURED, POINTS (up to MAX_POINTS point or spot lights, uPointCount of
-// them), ADDITIVE, FOG.
-const char* kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec2 vUv;
-uniform vec4 uColor;
-uniform vec3 uEmission;
-uniform sampler2D uTexture;
-uniform vec2 uShine;  // the highlight's sharpness over 8, and its strength
-uniform vec3 uAmbient;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uCameraPos;
-uniform int uPointCount;
-uniform vec4 uPointPos[MAX_POINTS];    // xyz, range
-uniform vec4 uPointColor[MAX_POINTS];  // rgb, cos of the spot's half angle (or -2 for a point light)
-uniform vec3 uPointDir[MAX_POINTS];
-layout(location = 0) out vec4 oColor;
-void main() {
-    vec4 base = uColor;
-#if TEXTURED
-    base *= texture(uTexture, vUv);
-#endif
-    vec3 toEye = uCameraPos - vWorld;
-    float eyeDistance = length(toEye);
-#if LIT
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 toLight = -uLightDir;
-    vec3 light = uAmbient + uLightColor * max(dot(n, toLight), 0.0);
-#if SPECULAR
-    // cos^k with k = 8 * uShine.x, taken as (1 - k (1 - cos) / 8)^8: the same highlight (both are
-    // close to exp(-k (1 - cos)) where it shows) for three multiplies instead of a log and an
-    // exp, which a software renderer pays for every pixel.
-    vec3 view = toEye / max(eyeDistance, 1e-4);
-    float h = max(1.0 - uShine.x * (1.0 - max(dot(n, normalize(toLight + view)), 0.0)), 0.0);
-    h *= h;
-    h *= h;
-    h *= h;
-    vec3 shine = uLightColor * (h * uShine.y);
-#else
-    vec3 shine = vec3(0.0);
-#endif
-#if POINTS
-    // A loop of uPointCount turns, not of MAX_POINTS with a break: unrolled, the long form costs
-    // the software renderer's compiler several times as long, in the frame that first needs it.
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 l = uPointPos[i].xyz - vWorld;
-        float d = length(l);
-        l /= max(d, 1e-4);
-        float fall = clamp(1.0 - d / uPointPos[i].w, 0.0, 1.0);
-        fall *= fall;
-        if (uPointColor[i].w > -1.5) fall *= smoothstep(uPointColor[i].w, uPointColor[i].w + 0.05, dot(-l, uPointDir[i]));
-        light += uPointColor[i].rgb * fall * max(dot(n, l), 0.0);
-    }
-#endif
-    vec3 c = base.rgb * light + shine + uEmission;
-#else
-    vec3 c = base.rgb + uEmission;
-#endif
-    oColor = vec4(Fogged(c, eyeDistance), base.a);
-}
-)";
-
-const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// The procedural sky's gradient and clouds in the sky's own (turned) frame, drawn into one face
-// of a cube map: the face's axes take the face's pixel to its direction.
-const char* kSkyBakeFragment = R"(
-in vec2 vNdc;
-uniform mat3 uFace;  // columns: the direction across, the direction up, the face's middle
-uniform vec3 uSkyColor;
-uniform vec3 uHorizonColor;
-uniform vec3 uGroundColor;
-uniform float uClouds;
-uniform vec3 uCloudColor;
-uniform float uSunLight;  // how bright the sun lights the clouds, 0..1
-layout(location = 0) out vec4 oColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-float Noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
-}
-void main() {
-    vec3 r = normalize(uFace * vec3(vNdc, 1.0));
-    vec3 color = r.y >= 0.0 ? mix(uHorizonColor, uSkyColor, pow(r.y, 0.5)) : mix(uHorizonColor * 0.8, uGroundColor, pow(-r.y, 0.4));
-    if (uClouds > 0.0 && r.y > 0.0) {
-        vec2 q = r.xz / (r.y + 0.15) * 1.7;
-        float n = Noise(q) * 0.6 + Noise(q * 2.3 + 7.1) * 0.3 + Noise(q * 5.7 + 3.3) * 0.1;
-        float cover = smoothstep(1.0 - uClouds, 1.25 - uClouds, n) * smoothstep(0.0, 0.15, r.y);
-        vec3 lit = uCloudColor * (0.55 + 0.45 * uSunLight);
-        color = mix(color, lit, cover * 0.85);
-    }
-    oColor = vec4(color, 1.0);
-}
-)";
-
-// The live sky's directions, world and turned, from its corners: across the screen they change
-// linearly (unnormalised), so the pixels take them from the vertices.
-const char* kSkyLiveVertex = R"(
-uniform mat4 uInverseViewProj;
-uniform mat3 uTurn;  // world direction to the sky's own
-out vec3 vWorldDir;
-out vec3 vSkyDir;
-void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vec4 w = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vWorldDir = w.xyz / w.w;
-    vSkyDir = uTurn * vWorldDir;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-// Variants: TEXTURED (a panorama texture) or the baked cube of the procedural sky with, live, the
-// sun (it shines from the world's light, which does not turn with the sky) and with STARS the
-// stars (too fine for the cube).
-const char* kSkyFragment = R"(
-in vec3 vWorldDir;
-in vec3 vSkyDir;
-uniform sampler2D uTexture;
-uniform samplerCube uCube;
-uniform vec4 uTint;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform float uSunSize;
-uniform vec3 uSunShape;  // cos of the disc's outer and inner radius, the glow's sharpness
-uniform float uStars;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-layout(location = 0) out vec4 oColor;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
-void main() {
-    vec3 d = normalize(vWorldDir);
-    vec3 r = normalize(vSkyDir);
-#if TEXTURED
-    float u = atan(r.x, r.z) / 6.2831853 + 0.5;
-    float v = acos(clamp(r.y, -1.0, 1.0)) / 3.1415927;
-    vec3 color = texture(uTexture, vec2(u, v)).rgb;
-#else
-    vec3 color = texture(uCube, r).rgb;
-#if STARS
-    if (r.y > 0.0) {
-        // One possible star per small cell of directions, a round dot near the cell's middle.
-        vec3 cell = floor(r * 160.0);
-        float h = Hash(cell.xy + cell.z * 17.31);
-        vec3 f = fract(r * 160.0) - 0.5;
-        float star = step(1.0 - 0.05 * uStars, h) * smoothstep(0.35, 0.05, length(f));
-        color += vec3(star * (0.6 + 0.4 * fract(h * 91.7))) * smoothstep(0.0, 0.25, r.y);
-    }
-#endif
-    float sun = max(dot(d, -uSunDir), 0.0);
-    float sun4 = sun * sun;
-    sun4 *= sun4;
-    float glow = sun4 * sun4 * sun4 * 0.15;  // sun to the 12th
-    if (uSunSize > 0.0) {
-        // The halo, sun^k, as (1 - k (1 - sun) / 16)^16: four multiplies for a log and an exp a pixel.
-        float halo = max(1.0 - uSunShape.z * (1.0 - sun) * 0.0625, 0.0);
-        halo *= halo;
-        halo *= halo;
-        halo *= halo;
-        halo *= halo;
-        glow += smoothstep(uSunShape.x, uSunShape.y, sun) * 3.0 + halo * 0.6;
-    }
-    color += uSunColor * glow;
-#endif
-    color *= uTint.rgb;
-    if (uFogMode != 0) {
-        // Far off, the fog hides the horizon as it hides far objects.
-        float haze = d.y <= 0.0 ? 1.0 : 1.0 - smoothstep(0.0, 0.3, d.y);
-        color = mix(color, uFogColor, haze * 0.9);
-    }
-    oColor = vec4(color, 1.0);
-}
-)";
-
-const char* kParticleVertex = R"(
-layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 aCentreSize;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aAngle;
-uniform mat4 uViewProj;
-uniform vec3 uRight;
-uniform vec3 uUp;
-uniform vec3 uCameraPos;
-out vec2 vCorner;
-out vec4 vColor;
-out float vDistance;
-void main() {
-    vCorner = aCorner;
-    vColor = aColor;
-    vDistance = length(aCentreSize.xyz - uCameraPos);
-    float c = cos(aAngle), s = sin(aAngle);
-    vec2 k = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y);
-    vec3 world = aCentreSize.xyz + (uRight * k.x + uUp * k.y) * (aCentreSize.w * 0.5);
-    gl_Position = uViewProj * vec4(world, 1.0);
-}
-)";
-
-// Variants: ADDITIVE, FOG.
-const char* kParticleFragment = R"(
-in vec2 vCorner;
-in vec4 vColor;
-in float vDistance;
-layout(location = 0) out vec4 oColor;
-void main() {
-    float r = length(vCorner);
-    // Glowing particles have a hot core; covering ones are soft, lumpy puffs (each turned its
-    // own way, so a column of smoke does not repeat one shape).
-#if ADDITIVE
-    float a = smoothstep(1.0, 0.0, r) * (0.6 + 0.4 * smoothstep(0.5, 0.0, r));
-#else
-    float ang = atan(vCorner.y, vCorner.x);
-    float lump = 1.0 + 0.14 * sin(ang * 3.0) + 0.09 * sin(ang * 5.0 + 1.7);
-    float a = smoothstep(1.0, 0.3, r * lump);
-#endif
-    oColor = vec4(Fogged(vColor.rgb, vDistance), vColor.a * a);
-}
-)";
 
 // Glowing surfaces (a tracer's streak) add their light to what is behind them.
 bool IsAdditive(const Material& m) { return m.shader.find("Additive") != std::string::npos; }
@@ -451,22 +167,28 @@ DrawLights PickLights(const SceneLights& lights, glm::vec3 lo, glm::vec3 hi) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
+SceneRenderer::SceneRenderer(Engine& engine, TextureCache& textures, ShaderWarmer* warmer)
+    : engine_(engine), textures_(textures), warmer_(warmer) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(bool gles, std::string* error) {
     gles_ = gles;
-    lit_.Set(kLitVertex, kLitFragment, kFogFunctions, gles);
-    sky_.Set(kSkyLiveVertex, kSkyFragment, "", gles);
-    particles_.Set(kParticleVertex, kParticleFragment, kFogFunctions, gles);
-    if (!skyBake_.Build(kSkyVertex, kSkyBakeFragment, gles, error)) return false;
-    // The plainest variant of each, so a broken source shows at once rather than in play.
+    auto set = [gles](ProgramVariants& v, ShaderFamily f) {
+        const ShaderSource& s = SourceOf(f);
+        v.Set(s.vertex, s.fragment, s.prelude, gles);
+    };
+    set(lit_, ShaderFamily::Lit);
+    set(sky_, ShaderFamily::Sky);
+    set(bake_, ShaderFamily::SkyBake);
+    set(particles_, ShaderFamily::Particles);
+    // The plainest variant of each, so a broken source shows at once rather than in play. With a
+    // warmer the workers build them off the frame and report what fails.
     const char* plain[] = {
         "#define LIT 1\n#define SPECULAR 1\n#define TEXTURED 0\n#define POINTS 0\n#define ADDITIVE 0\n"
         "#define FOG 0\n#define MAX_POINTS 8\n"};
-    if (!lit_.Get(plain[0], error) || !sky_.Get("#define TEXTURED 0\n#define STARS 0\n", error) ||
-        !particles_.Get("#define ADDITIVE 0\n#define FOG 0\n", error))
+    if (!warmer_ && (!bake_.Get("", error) || !lit_.Get(plain[0], error) || !sky_.Get("#define TEXTURED 0\n#define STARS 0\n", error) ||
+        !particles_.Get("#define ADDITIVE 0\n#define FOG 0\n", error)))
         return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &skyVao_);
@@ -478,13 +200,9 @@ bool SceneRenderer::Init(bool gles, std::string* error) {
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    SetParticleCorners();
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    for (GLuint a : {1u, 2u, 3u}) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    SetParticleData();
     glBindVertexArray(0);
     return true;
 }
@@ -512,7 +230,7 @@ void SceneRenderer::Release() {
     lit_.Release();
     sky_.Release();
     particles_.Release();
-    skyBake_.Release();
+    bake_.Release();
     passOf_.clear();
     pointsWarmed_.clear();
     current_ = nullptr;
@@ -547,22 +265,13 @@ SceneRenderer::GpuMesh SceneRenderer::Upload(const Mesh& mesh) {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    SetMeshVertices();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)), mesh.indices.data(),
                  GL_STATIC_DRAW);
-    // Per-instance model and normal matrices come from the shared instance buffer.
+    // Per-instance model and normal matrices come from the shared instance buffer, from its start.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    for (GLuint a = 3; a <= 9; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
+    SetMeshInstances();
     glBindVertexArray(0);
     g.indexCount = GLsizei(mesh.indices.size());
     g.boundsMin = mesh.boundsMin;
@@ -644,6 +353,18 @@ std::string SceneRenderer::LitDefines(const Material& m, bool transparent, bool 
                   lit ? 1 : 0, lit && GlossOf(m) > 0.0f ? 1 : 0, TexturePath(m.mainTexture) ? 1 : 0, points ? 1 : 0,
                   transparent && IsAdditive(m) ? 1 : 0, static_cast<int>(fog.mode), kMaxLightsPerDraw);
     return defines;
+}
+
+TextureKind SceneRenderer::KindOf(const GlTexture& t) {
+    return TextureKind::Of(GL_TEXTURE_2D, GL_RGBA8, t.size, t.mipmapped, t.repeat);
+}
+
+ShaderForm SceneRenderer::LitForm(const Material& m, bool transparent, bool points) {
+    ShaderForm form{ShaderFamily::Lit, LitDefines(m, transparent, points),
+                    !transparent ? DrawState::Opaque : IsAdditive(m) ? DrawState::Additive : DrawState::Blend,
+                    VertexLayout::Mesh, {}};
+    if (auto path = TexturePath(m.mainTexture)) form.textures[0] = KindOf(textures_.Get(*path, true));
+    return form;
 }
 
 GlProgram* SceneRenderer::LitProgram(const Material& m, bool transparent, bool points) {
@@ -860,33 +581,21 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     });
     const size_t firstLoose = all.size();
     for (auto& t : transparent) all.push_back(t.instance);
-    if (!all.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(all.size() * sizeof(Instance)), all.data(), GL_STREAM_DRAW);
-    }
 
     glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    ApplyDrawState(DrawState::Opaque);
 
-    // The mesh with its instances from `first` on.
-    auto bindInstances = [&](const GpuMesh* mesh, size_t first) {
+    // The mesh with `count` instances from `first` on. Each run's instances go to the start of the
+    // instance buffer, so that no vertex array ever changes: the software renderer compiles a
+    // vertex array's code anew once its pointers have changed a few times, in the middle of play.
+    auto bindInstances = [&](const GpuMesh* mesh, size_t first, size_t count) {
         glBindVertexArray(mesh->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const size_t base = first * sizeof(Instance);
-        for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, model) + c * 4 * sizeof(float)));
-        for (GLuint c = 0; c < 3; ++c)
-            glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<void*>(base + offsetof(Instance, normal) + c * 4 * sizeof(float)));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Instance)), &all[first], GL_STREAM_DRAW);
     };
     auto drawRun = [&](const GpuMesh* mesh, const Material& material, bool mirrored, size_t first, size_t count) {
         glFrontFace(mirrored ? GL_CW : GL_CCW);
-        bindInstances(mesh, first);
+        bindInstances(mesh, first, count);
         const GLuint counting = BeginCount();
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(count));
         EndCount(counting, material.name);
@@ -896,7 +605,12 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         if (countPixels_) stats_.trianglesBy[material.name] += long(mesh->indexCount / 3) * long(count);
     };
     // The program for a draw with its material and point lights.
-    auto setUp = [&](const Material& m, bool isTransparent, const DrawLights& points) {
+    auto setUp = [&](const Material& m, bool isTransparent, DrawLights points) {
+        if (warmer_) {
+            // Until their form is compiled, point lights are left out rather than the draw.
+            if (points.count > 0 && !warmer_->MayDraw(LitForm(m, isTransparent, true), true)) points = {};
+            if (points.count == 0 && !warmer_->MayDraw(LitForm(m, isTransparent, false))) return false;
+        }
         GlProgram* p = LitProgram(m, isTransparent, points.count > 0);
         if (!p) return false;
         SetMaterial(*p, m, isTransparent);
@@ -913,13 +627,16 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     // uses it: in the middle of play, at the first explosion, for a few hundred milliseconds a
     // form (more on a busy machine or a cold shader cache). So every form a draw uses without
     // point lights is also drawn once with them, right after it in the same state and out of
-    // sight, one a frame, and is ready before it is needed.
+    // sight, one a frame, and is ready before it is needed (with a warmer, once its workers have
+    // compiled it: the draw here then only loads it).
     auto warmPoints = [&](const Material& m, bool isTransparent, const GpuMesh* mesh, size_t first) {
         if (warmedThisFrame_ || IsUnlit(m)) return;
         const auto path = TexturePath(m.mainTexture);
         const std::string key = LitDefines(m, isTransparent, true) + (path ? *path : std::string()) + "|" +
                                 (isTransparent ? "blend" : "opaque");
-        if (!pointsWarmed_.insert(key).second) return;
+        if (pointsWarmed_.count(key)) return;
+        if (warmer_ && !warmer_->MayDraw(LitForm(m, isTransparent, true), true)) return;
+        pointsWarmed_.insert(key);
         warmedThisFrame_ = true;
         GlProgram* p = LitProgram(m, isTransparent, true);
         if (!p) return;
@@ -929,7 +646,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
         static const glm::mat4 kBeyond(glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0.0f), glm::vec4(0, 0, 2, 1));
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(kBeyond));
         passOf_[p] = 0;  // the camera's view goes back in at the program's next use
-        bindInstances(mesh, first);
+        bindInstances(mesh, first, 1);
         glDrawElementsInstanced(GL_TRIANGLES, std::min<GLsizei>(mesh->indexCount, 3), GL_UNSIGNED_INT, nullptr, 1);
     };
 
@@ -958,14 +675,9 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     }
 
     if (!transparent.empty()) {
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
         size_t offset = firstLoose;
         for (auto& t : transparent) {
-            if (IsAdditive(*t.material))
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            ApplyDrawState(IsAdditive(*t.material) ? DrawState::Additive : DrawState::Blend);
             const DrawLights points = lightsFor(*t.material, t.lo, t.hi);
             if (setUp(*t.material, true, points)) {
                 drawRun(t.mesh, *t.material, t.mirrored, offset, 1);
@@ -1017,6 +729,8 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     std::string textureName = sky.mainTexture;
     if (textureName.empty()) textureName = sky.GetTexture("_Tex");
     if (TexturePath(textureName)) return false;  // a panorama: nothing to bake
+    if (warmer_ && !warmer_->MayDraw({ShaderFamily::SkyBake, "", DrawState::Bake, VertexLayout::None, {}}))
+        return false;  // baked once its shader is in; the camera's colour meanwhile
     const SkyColours colours = ColoursOf(sky);
     const float cover = std::clamp(sky.GetFloat("_CloudCover"), 0.0f, 1.0f);
     const float sunLight = std::clamp(glm::length(lights.color), 0.0f, 1.0f);
@@ -1056,17 +770,18 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     glBindFramebuffer(GL_FRAMEBUFFER, skyFbo_);
     glViewport(0, 0, kSkyFace, kSkyFace);
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    skyBake_.Use();
-    current_ = &skyBake_;
-    glUniform3fv(skyBake_.Uniform("uSkyColor"), 1, glm::value_ptr(colours.top));
-    glUniform3fv(skyBake_.Uniform("uHorizonColor"), 1, glm::value_ptr(colours.horizon));
-    glUniform3fv(skyBake_.Uniform("uGroundColor"), 1, glm::value_ptr(colours.ground));
-    glUniform3fv(skyBake_.Uniform("uCloudColor"), 1, glm::value_ptr(colours.clouds));
-    glUniform1f(skyBake_.Uniform("uClouds"), cover);
-    glUniform1f(skyBake_.Uniform("uSunLight"), sunLight);
+    ApplyDrawState(DrawState::Bake);
+    GlProgram* bake = Variant(bake_, "");
+    if (!bake) {
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        return false;
+    }
+    glUniform3fv(bake->Uniform("uSkyColor"), 1, glm::value_ptr(colours.top));
+    glUniform3fv(bake->Uniform("uHorizonColor"), 1, glm::value_ptr(colours.horizon));
+    glUniform3fv(bake->Uniform("uGroundColor"), 1, glm::value_ptr(colours.ground));
+    glUniform3fv(bake->Uniform("uCloudColor"), 1, glm::value_ptr(colours.clouds));
+    glUniform1f(bake->Uniform("uClouds"), cover);
+    glUniform1f(bake->Uniform("uSunLight"), sunLight);
     glBindVertexArray(skyVao_);
     bool complete = true;
     for (int k = 0; k < faces; ++k) {
@@ -1078,7 +793,7 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
             complete = false;
             break;
         }
-        glUniformMatrix3fv(skyBake_.Uniform("uFace"), 1, GL_FALSE, glm::value_ptr(kCubeFaces[f]));
+        glUniformMatrix3fv(bake->Uniform("uFace"), 1, GL_FALSE, glm::value_ptr(kCubeFaces[f]));
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
     glBindVertexArray(0);
@@ -1094,10 +809,18 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     std::string textureName = sky.mainTexture;
     if (textureName.empty()) textureName = sky.GetTexture("_Tex");
     const auto path = TexturePath(textureName);
-    if (!path && (!skyCube_ || skyBroken_)) return;
+    if (!path && (!skyCube_ || skyBroken_ || skyKey_.empty())) return;
     const bool stars = !path && sky.GetFloat("_Stars") > 0.0f;
-    GlProgram* p = Variant(sky_, std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " +
-                                     (stars ? "1" : "0") + "\n");
+    ShaderForm form{ShaderFamily::Sky,
+                    std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " + (stars ? "1" : "0") + "\n",
+                    DrawState::Sky, VertexLayout::None, {}};
+    const GlTexture* panorama = path ? &textures_.Get(*path, true) : nullptr;
+    if (panorama)
+        form.textures[0] = KindOf(*panorama);
+    else
+        form.textures[1] = TextureKind::Of(GL_TEXTURE_CUBE_MAP, GL_RGBA8, {kSkyFace, kSkyFace}, false, false);
+    if (warmer_ && !warmer_->MayDraw(form)) return;
+    GlProgram* p = Variant(sky_, form.defines);
     if (!p) return;
     glUniformMatrix4fv(p->Uniform("uInverseViewProj"), 1, GL_FALSE, glm::value_ptr(inverseViewProj));
     glUniform3fv(p->Uniform("uSunDir"), 1, glm::value_ptr(lights.direction));
@@ -1118,18 +841,15 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     glUniform3fv(p->Uniform("uFogColor"), 1, glm::value_ptr(fog.color));
     glUniform1i(p->Uniform("uTexture"), 0);
     glUniform1i(p->Uniform("uCube"), 1);
-    if (path) {
+    if (panorama) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, textures_.Get(*path, true).id);
+        glBindTexture(GL_TEXTURE_2D, panorama->id);
     } else {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
         glActiveTexture(GL_TEXTURE0);
     }
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
+    ApplyDrawState(DrawState::Sky);
     glBindVertexArray(skyVao_);
     const GLuint counting = BeginCount();
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -1228,35 +948,29 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
     data.insert(data.end(), glow.begin(), glow.end());
     const size_t count = data.size() / kParticleFloats;
     stats_.particles += int(count);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
     const glm::quat q = camera.transform()->rotation();
     const glm::vec3 right = q * glm::vec3(1, 0, 0), up = q * glm::vec3(0, 1, 0);
     const Fog& fog = engine_.service<RenderWorld>().fog;
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glEnable(GL_BLEND);
     glBindVertexArray(particleVao_);
     auto drawRun = [&](size_t first, size_t n, bool additive) {
         if (n == 0) return;
-        GlProgram* p = Variant(particles_, std::string("#define ADDITIVE ") + (additive ? "1" : "0") + "\n#define FOG " +
-                                               std::to_string(static_cast<int>(fog.mode)) + "\n");
+        const ShaderForm form{ShaderFamily::Particles,
+                              std::string("#define ADDITIVE ") + (additive ? "1" : "0") + "\n#define FOG " +
+                                  std::to_string(static_cast<int>(fog.mode)) + "\n",
+                              additive ? DrawState::ParticleGlow : DrawState::ParticleCover, VertexLayout::Particle, {}};
+        if (warmer_ && !warmer_->MayDraw(form)) return;
+        GlProgram* p = Variant(particles_, form.defines);
         if (!p) return;
         glUniformMatrix4fv(p->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(p->Uniform("uRight"), 1, glm::value_ptr(right));
         glUniform3fv(p->Uniform("uUp"), 1, glm::value_ptr(up));
         glUniform3fv(p->Uniform("uCameraPos"), 1, glm::value_ptr(eye));
         SetFog(*p, fog);
-        if (additive)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        ApplyDrawState(form.state);
+        // Each run at the buffer's start: the vertex array stays as it is (see bindInstances).
         glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        for (GLuint a : {1u, 2u})
-            glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
-                                  reinterpret_cast<void*>((first * kParticleFloats + size_t(a - 1) * 4) * sizeof(float)));
-        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, kParticleFloats * sizeof(float),
-                              reinterpret_cast<void*>((first * kParticleFloats + 8) * sizeof(float)));
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * kParticleFloats * sizeof(float)), &data[first * kParticleFloats],
+                     GL_STREAM_DRAW);
         const GLuint counting = BeginCount();
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
         EndCount(counting, "Particles");

@@ -38,6 +38,7 @@
 
 #include "engine/app/windowed/GlProgram.h"
 #include "engine/app/windowed/ProgramVariants.h"
+#include "engine/app/windowed/ShaderForm.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
 
@@ -52,7 +53,9 @@ class ParticleSystem;
 
 namespace engine::gfx {
 
+class ShaderWarmer;
 class TextureCache;
+struct GlTexture;
 struct SceneLights;
 
 struct SceneStats {
@@ -73,7 +76,8 @@ struct SceneStats {
 
 class SceneRenderer {
 public:
-    SceneRenderer(Engine& engine, TextureCache& textures);
+    // With a warmer, draws wait for their shaders to be compiled off the frame (ShaderWarmer).
+    SceneRenderer(Engine& engine, TextureCache& textures, ShaderWarmer* warmer = nullptr);
     ~SceneRenderer();
     bool Init(bool gles, std::string* error);
     void Release();
@@ -102,6 +106,7 @@ private:
         float model[16];
         float normal[12];
     };
+    static_assert(sizeof(Instance) == kInstanceBytes, "the layout SetMeshInstances sets");
     struct Particle {
         glm::vec3 position;
         glm::vec3 velocity;
@@ -129,6 +134,8 @@ private:
     // for the camera being drawn; null when it cannot be built (reported once).
     GlProgram* LitProgram(const Material& m, bool transparent, bool points);
     std::string LitDefines(const Material& m, bool transparent, bool points);
+    ShaderForm LitForm(const Material& m, bool transparent, bool points);
+    static TextureKind KindOf(const GlTexture& t);
     void SetMaterial(GlProgram& program, const Material& m, bool transparent);
     static void SetFog(GlProgram& program, const Fog& fog);
     GlProgram* Variant(ProgramVariants& variants, const std::string& defines);
@@ -139,8 +146,8 @@ private:
 
     Engine& engine_;
     TextureCache& textures_;
-    ProgramVariants lit_, sky_, particles_;
-    GlProgram skyBake_;
+    ShaderWarmer* warmer_;
+    ProgramVariants lit_, sky_, bake_, particles_;
     // The camera being drawn, for the lit programs' shared uniforms.
     struct CameraPass {
         long serial = 0;

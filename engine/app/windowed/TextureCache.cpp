@@ -111,6 +111,7 @@ const GlTexture& TextureCache::white() {
     if (!white_.id) {
         const unsigned char px[4] = {255, 255, 255, 255};
         white_.id = Upload(px, 1, 1, true, nullptr);
+        white_.repeat = true;
     }
     return white_;
 }
@@ -175,6 +176,8 @@ const GlTexture& TextureCache::Make(const std::string& key, const std::string& p
     t.id = Upload(d.pixels.data(), d.w, d.h, repeat, &d.mips);
     t.size = {d.w, d.h};
     t.loaded = true;
+    t.mipmapped = true;
+    t.repeat = repeat;
     d = Decoded();
     return textures_.emplace(key, t).first->second;
 }

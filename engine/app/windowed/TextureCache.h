@@ -29,6 +29,8 @@ struct GlTexture {
     GLuint id = 0;
     glm::ivec2 size{1, 1};
     bool loaded = false;  // false: the white stand-in
+    bool mipmapped = false;
+    bool repeat = false;
 };
 
 class TextureCache {

@@ -42,11 +42,12 @@ glm::vec2 ToScreen(const glm::mat4& m, glm::vec2 p) { return glm::vec2(m * glm::
 
 }  // namespace
 
-UiRenderer::UiRenderer(Engine& engine, TextureCache& textures) : engine_(engine), textures_(textures) {}
+UiRenderer::UiRenderer(Engine& engine, TextureCache& textures, ShaderWarmer* warmer)
+    : engine_(engine), textures_(textures), warmer_(warmer) {}
 
 UiRenderer::~UiRenderer() = default;
 
-bool UiRenderer::Init(bool gles, std::string* error) { return batch_.Init(gles, error); }
+bool UiRenderer::Init(bool gles, std::string* error) { return batch_.Init(gles, error, warmer_); }
 
 void UiRenderer::Release() {
     batch_.Release();
@@ -229,7 +230,8 @@ void UiRenderer::DrawImage(const Image& image, glm::vec4 tint) {
         // Images are stored top row first: v grows downwards.
         v.push_back({ToScreen(m, p), {f.x * uvScale.x, (1.0f - f.y) * uvScale.y}, color, float(paint)});
     }
-    if (paint == Paint::Image) batch_.SetImage(tex.id);
+    if (paint == Paint::Image)
+        batch_.SetImage(tex.id, TextureKind::Of(GL_TEXTURE_2D, GL_RGBA8, tex.size, tex.mipmapped, tex.repeat));
     batch_.Fan(v.data(), v.size());
 }
 
@@ -288,7 +290,8 @@ void UiRenderer::DrawText(const Text& text) {
     for (const LaidGlyph& g : cache.result.glyphs) {
         FontEntry* entry = EntryOf(g.font);
         if (!entry) continue;
-        batch_.SetFontAtlas(entry->texture);
+        batch_.SetFontAtlas(entry->texture, TextureKind::Of(GL_TEXTURE_2D, GL_R8, glm::ivec2(entry->uploadedSize),
+                                                            false, false));
         const float n = float(g.font->atlasSize());
         const glm::vec2 uv0 = glm::vec2(g.glyph.atlasPos) / n;
         const glm::vec2 uv1 = glm::vec2(g.glyph.atlasPos + g.glyph.atlasSize) / n;

@@ -25,11 +25,12 @@ class Text;
 
 namespace engine::gfx {
 
+class ShaderWarmer;
 class TextureCache;
 
 class UiRenderer {
 public:
-    UiRenderer(Engine& engine, TextureCache& textures);
+    UiRenderer(Engine& engine, TextureCache& textures, ShaderWarmer* warmer = nullptr);
     ~UiRenderer();
     bool Init(bool gles, std::string* error);
     void Release();
@@ -75,6 +76,7 @@ private:
 
     Engine& engine_;
     TextureCache& textures_;
+    ShaderWarmer* warmer_;
     Batch2D batch_;
     std::map<std::string, FontEntry> fonts_;  // by file name, without extension
     std::map<const Text*, CachedLayout> layouts_;

@@ -132,6 +132,28 @@ float Window::dpi() const {
     return 96.0f * pixelScale().y;
 }
 
+std::unique_ptr<GlHelperContext> Window::OpenHelperContext(std::string* error) {
+    std::unique_ptr<GlHelperContext> h(new GlHelperContext());
+    // The same attributes as the window's, so that both draw into the same pixel formats.
+    RequestContext(gles_);
+    h->window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1, 1,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (h->window_) h->context_ = SDL_GL_CreateContext(h->window_);
+    if (!h->context_ && error) *error = SDL_GetError();
+    // Creating a context makes it current: the window's goes back.
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    return h->context_ ? std::move(h) : nullptr;
+}
+
+GlHelperContext::~GlHelperContext() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool GlHelperContext::MakeCurrent() { return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0; }
+
+void GlHelperContext::Release() { SDL_GL_MakeCurrent(window_, nullptr); }
+
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
     // With no display nothing waits for the frame to be shown: without this the software

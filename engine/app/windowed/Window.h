@@ -14,6 +14,25 @@ struct SDL_Window;
 
 namespace engine::gfx {
 
+// A second GL context of the window's kind, on a hidden window of its own, for another thread
+// to draw with (ShaderWarmer). Made and destroyed on the window's thread.
+class GlHelperContext {
+public:
+    ~GlHelperContext();
+    GlHelperContext(const GlHelperContext&) = delete;
+    GlHelperContext& operator=(const GlHelperContext&) = delete;
+    // On the thread that draws with it, before its first GL call; false when the driver refuses.
+    bool MakeCurrent();
+    // That thread lets go of it (before it is destroyed).
+    void Release();
+
+private:
+    friend class Window;
+    GlHelperContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+};
+
 struct WindowConfig {
     std::string title = "Ironfold";
     int width = 1280;
@@ -46,6 +65,9 @@ public:
     float dpi() const;
     const std::string& driver() const { return driver_; }
     void Swap();
+    // Null, with the reason, where the platform offers no second window or context. The
+    // window's own context stays current on this thread.
+    std::unique_ptr<GlHelperContext> OpenHelperContext(std::string* error);
 
 private:
     Window() = default;

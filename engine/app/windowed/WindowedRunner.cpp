@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <future>
@@ -15,6 +16,7 @@
 #include "engine/app/windowed/GlRenderer.h"
 #include "engine/app/windowed/Screenshot.h"
 #include "engine/app/windowed/SdlMixerBackend.h"
+#include "engine/app/windowed/ShaderWarmer.h"
 #include "engine/app/windowed/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SilentAudioBackend.h"
@@ -82,8 +84,11 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     engine.service<Screen>().set_dpi(window->dpi());
     std::future<SoundOpening> sound = OpenSoundAsync(engine);
 
+    // Two or three workers: a cold shader cache has a dozen forms to compile for a level.
+    std::unique_ptr<ShaderWarmer> warmer =
+        ShaderWarmer::Start(*window, std::clamp(int(std::thread::hardware_concurrency()) / 4, 1, 3), engine.log());
     GlRenderer& renderer = engine.service<GlRenderer>();
-    if (!renderer.Start(window->gles(), &error)) {
+    if (!renderer.Start(window->gles(), &error, warmer.get())) {
         std::fprintf(stderr, "ironfold: the renderer cannot start: %s\n", error.c_str());
         if (auto s = sound.get(); s.device) s.device.reset();
         return 1;
@@ -134,6 +139,7 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         if (hooks.afterFrame) hooks.afterFrame(engine, *window, frame);
 
         if (LimitReached(engine, o) && !o.screenshot.empty()) {
+            renderer.RenderWhole();  // what waited for its shader is in the picture
             glm::ivec2 size;
             auto pixels = renderer.ReadPixels(&size);
             if (!SavePng(o.screenshot, pixels, size, &error)) {
@@ -143,7 +149,7 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
         }
         window->Swap();
         times.Record(std::chrono::duration<double, std::milli>(Clock::now() - frameStart).count(),
-                     engine.scenes().activeSceneName());
+                     engine.scenes().activeSceneName(), renderer.heldBack());
         ++frame;
         if (pace) {
             const auto due =
@@ -160,6 +166,7 @@ int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script
     // The sound device and the GL objects go before the window and the engine do.
     engine.service<Audio>().set_backend(std::make_unique<SilentAudioBackend>(engine.time()));
     renderer.Shutdown();
+    warmer.reset();
     engine.application().set_linkOpener(nullptr);
     window.reset();
     SDL_Quit();

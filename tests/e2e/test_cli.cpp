@@ -86,9 +86,10 @@ TEST(Cli, FrameLogHasALinePerFrameWithItsScene) {
         std::istringstream fields(line);
         int frame = -1;
         double ms = -1;
-        std::string scene;
-        fields >> frame >> ms >> scene;
+        std::string scene, held;
+        fields >> frame >> ms >> scene >> held;
         EXPECT_EQ(frame, n) << line;
+        EXPECT_EQ(held, "held=0") << line;  // nothing waits for a shader without a window
         EXPECT_GE(ms, 0.0) << line;
         EXPECT_EQ(scene, "MainMenu") << line;
         ++n;

@@ -99,6 +99,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string* er
     // The offscreen driver accepts a swap interval but has no display to wait for.
     w->vsync_ = config.vsync && SDL_GL_SetSwapInterval(1) == 0 && !w->offscreen_;
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    // Black from the start rather than whatever the window's memory held; the first present also
+    // sets up the driver's buffers (tens of milliseconds), which then stay out of the first frame.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    w->Swap();
     return w;
 }
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -42,6 +44,32 @@ inline long ShaderCacheFiles(const std::string& dir) {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec)) ++n;
     return n;
+}
+
+// One run after the cold ones, with how many files it added to the cache.
+template <class Result>
+struct CacheRun {
+    Result result;
+    long added = 0;
+};
+
+// Runs `run` (an optional Result: nullopt when the run failed) again and again in `cache` until
+// `warm` of them added nothing to it, at most `most` runs; nullopt when one failed. A cache one
+// run filled is not yet warm: the next run still adds to it and still compiles shaders in its
+// frames, so a warm figure comes only from a run that found everything it drew in the cache.
+template <class Result, class Run>
+std::optional<std::vector<CacheRun<Result>>> RunUntilWarm(const std::string& cache, int warm, int most, Run run) {
+    std::vector<CacheRun<Result>> runs;
+    int found = 0;
+    while (found < warm && int(runs.size()) < most) {
+        const long before = ShaderCacheFiles(cache);
+        std::optional<Result> r = run();
+        if (!r) return std::nullopt;
+        const long added = ShaderCacheFiles(cache) - before;
+        if (added == 0) ++found;
+        runs.push_back({std::move(*r), added});
+    }
+    return runs;
 }
 
 }  // namespace bench

@@ -13,11 +13,12 @@
 //   The renderer keeps compiled shaders in an on-disk cache of the bench's own. The first run
 //   starts with it empty, as a player's first run does, and gives the _cold_cache_ figures
 //   (median, worst, over 100 ms and frames held during play, and load_frames_held: frames that
-//   held a draw back in the load's second); the runs after it find the cache full and give the
-//   figures without _cold_cache_.
+//   held a draw back in the load's second). The next run is a player's second: its worst frame
+//   of play and the files it still added to the cache (_second_run_). The figures without
+//   either come from runs that added nothing to the cache (see bench::RunUntilWarm).
 // The busiest level is the one with the most foes (enemies and targets), ties going to the one
 // with the most placements. Machine load shows in every figure, so `uptime` belongs beside them.
-// IRONFOLD_BENCH_SHOTS=DIR keeps the first warm run's last frame as DIR/level_N.png.
+// IRONFOLD_BENCH_SHOTS=DIR keeps the last warm run's last frame as DIR/level_N.png.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -53,7 +54,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kLoads = 5;
 constexpr double kFrame = 1.0 / 60;
 constexpr double kWindowSeconds = 60;  // of real time in the window
-constexpr int kWindowRuns = 2;
+constexpr int kWindowRuns = 2;   // with a warm shader cache
+constexpr int kFillingRuns = 2;  // runs at the most that still add to the cache after the cold one
 constexpr double kPlayAfterLoadMs = 1000;  // the load's own frames, left to bench/window
 
 std::string g_dataDir;
@@ -211,9 +213,9 @@ double ChildrenCpuMs() {
            (double(u.ru_utime.tv_usec) + double(u.ru_stime.tv_usec)) / 1e3;
 }
 
-// One run of the level in the window with the renderer's shader cache in `cache`; false when it
-// failed.
-bool WindowRun(const Busiest& b, const bench::Env& env, const std::string& cache, bool screenshot, Play& play) {
+// One run of the level in the window with the renderer's shader cache in `cache`; nullopt when
+// it failed.
+std::optional<Play> WindowRun(const Busiest& b, const bench::Env& env, const std::string& cache, bool screenshot) {
     const std::string log = g_dataDir + "/frames.txt";
     fs::remove_all(g_dataDir + "/window-data");
     std::vector<std::string> argv = {IRONFOLD_EXE,  "--autopilot", "--scene",   "GamePlay",
@@ -225,15 +227,24 @@ bool WindowRun(const Busiest& b, const bench::Env& env, const std::string& cache
         argv.push_back("--screenshot");
         argv.push_back((fs::path(shots) / ("level_" + std::to_string(b.number) + ".png")).string());
     }
+    Play play;
     const double cpuBefore = ChildrenCpuMs();
     const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, bench::WithShaderCache(env, cache), kWindowSeconds + 120);
-    play.cpuMs += ChildrenCpuMs() - cpuBefore;
+    play.cpuMs = ChildrenCpuMs() - cpuBefore;
     if (r.status != 0) {
         std::fprintf(stderr, "levels_bench: the window run failed (%d): %s\n", r.status, r.output.c_str());
-        return false;
+        return std::nullopt;
     }
     AddPlayFrames(bench::ReadFrameLog(log), play);
-    return true;
+    return play;
+}
+
+void Merge(Play& into, const Play& run) {
+    into.ms.insert(into.ms.end(), run.ms.begin(), run.ms.end());
+    into.loadHeld += run.loadHeld;
+    into.playHeld += run.playHeld;
+    into.allFrames += run.allFrames;
+    into.cpuMs += run.cpuMs;
 }
 
 // Median, p95 (with `p95`), worst and frames over 100 ms of a run's frames of play, as
@@ -272,24 +283,40 @@ void WindowedPlay(const Busiest& b) {
                             {"SDL_AUDIODRIVER", std::string("dummy")},
                             {"SDL_VIDEODRIVER", std::nullopt},
                             {"WAYLAND_DISPLAY", std::nullopt}};
-    // The cold run starts with an empty cache and leaves it full for the warm runs.
+    // The cold run starts with an empty cache; the runs after it in the cache it left give the
+    // second run's figures and, once a run adds nothing to it, the warm ones.
     const std::string cache = g_dataDir + "/shader-cache";
     if (!bench::FreshShaderCache(cache, &why)) {
         std::fprintf(stderr, "levels_bench: %s; no window figures\n", why.c_str());
         return;
     }
-    Play cold;
-    if (!WindowRun(b, env, cache, false, cold)) return;
+    std::optional<Play> cold = WindowRun(b, env, cache, false);
+    if (!cold) return;
     if (bench::ShaderCacheFiles(cache) == 0)
         std::fprintf(stderr, "levels_bench: the renderer wrote nothing to its shader cache %s: the warm figures are cold ones\n",
                      cache.c_str());
-    if (PrintPlay(b, "cold_cache_", cold, false))
-        std::printf("figure level_%d_window_1280x720_cold_cache_load_frames_held %ld frames\n", b.number, cold.loadHeld);
+    if (PrintPlay(b, "cold_cache_", *cold, false))
+        std::printf("figure level_%d_window_1280x720_cold_cache_load_frames_held %ld frames\n", b.number, cold->loadHeld);
     std::fflush(stdout);
 
+    const auto runs = bench::RunUntilWarm<Play>(cache, kWindowRuns, kWindowRuns + kFillingRuns,
+                                                [&] { return WindowRun(b, env, cache, true); });
+    if (!runs) return;
+    const Play& second = runs->front().result;
+    std::printf("figure level_%d_window_1280x720_second_run_frame_worst %.1f ms\n", b.number,
+                second.ms.empty() ? -1 : *std::max_element(second.ms.begin(), second.ms.end()));
+    std::printf("figure level_%d_window_1280x720_second_run_cache_files_added %ld files\n", b.number, runs->front().added);
     Play warm;
-    for (int run = 0; run < kWindowRuns; ++run)
-        if (!WindowRun(b, env, cache, run == 0, warm)) return;
+    int warmRuns = 0;
+    for (const auto& run : *runs)
+        if (run.added == 0) {
+            Merge(warm, run.result);
+            ++warmRuns;
+        }
+    if (warmRuns < kWindowRuns) {
+        std::fprintf(stderr, "levels_bench: the shader cache still grew after %zu runs; no warm figures\n", runs->size() + 1);
+        return;
+    }
     if (!PrintPlay(b, "", warm, true)) return;
     std::printf("figure level_%d_window_1280x720_cpu_per_frame %.1f ms\n", b.number,
                 warm.cpuMs / double(std::max<size_t>(warm.allFrames, 1)));

@@ -16,7 +16,11 @@
 //                                                           for its shader while SCENE was up
 //                                                           (what a player sees pop in)
 //     {window,offscreen}_cold_cache_frames_held             the same over the whole walk
-// - warm cache (any later run): the walks reuse the cache the first cold walk filled.
+// - a player's second run: the next walk in the cache the first cold walk left. One run need not
+//   fill the cache: with the renderer here the second still adds to it and compiles in its frames.
+//     {window,offscreen}_second_run_load_worst_frame        the worst load frame, ms
+//     {window,offscreen}_second_run_cache_files_added       what it still added to the cache
+// - warm cache: walks in that cache that added nothing to it (walks that still did are left out).
 //     {window,offscreen}_load_worst_frame_SCENE, {window,offscreen}_load_worst_frame
 // - cold start, wall time from starting the program to its first main-menu frame that drew
 //   everything (the first frame-log line that held nothing back):
@@ -49,8 +53,9 @@ namespace {
 namespace fs = std::filesystem;
 using bench::Env;
 
-constexpr int kColdWalks = 2;  // the first one's cache, full after it, is the warm walks'
+constexpr int kColdWalks = 2;     // the first one's cache is then walked in until it is warm
 constexpr int kWarmWalks = 2;
+constexpr int kFillingWalks = 2;  // walks at the most that still add to that cache
 constexpr int kColdStarts = 5;
 
 // Times since start; the splash hands over to the main menu after 3.5 s. Level 1 is won by
@@ -212,11 +217,17 @@ struct Walked {
     Figures loads;  // worst frame, ms
     Figures held;   // frames that held a draw back
     Figures heldAll;
+
+    void Merge(const Walked& w) {
+        for (const auto& name : w.loads.order()) loads.Add(name, w.loads[name]);
+        for (const auto& name : w.held.order()) held.Add(name, w.held[name]);
+        for (const auto& name : w.heldAll.order()) heldAll.Add(name, w.heldAll[name]);
+    }
 };
 
-// One walk with the shader cache in `cache`; false when it failed.
-bool Walk(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra,
-          const std::string& cache, Walked& out) {
+// One walk with the shader cache in `cache`; nullopt when it failed.
+std::optional<Walked> Walk(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra,
+                           const std::string& cache) {
     const std::string script = dir + "/walk.txt";
     const std::string state = dir + "/state.json";
     const std::string log = dir + "/frames.txt";
@@ -230,10 +241,11 @@ bool Walk(const char* mode, const std::string& dir, const Env& env, const std::v
     const gfxtest::ProcessResult r = gfxtest::RunProcess(argv, bench::WithShaderCache(env, cache), 120);
     if (r.status != 0) {
         std::fprintf(stderr, "window_bench: %s run failed (%d): %s\n", mode, r.status, r.output.c_str());
-        return false;
+        return std::nullopt;
     }
     if (r.output.find("nothing to click") != std::string::npos)
         std::fprintf(stderr, "window_bench: the walk missed a button:\n%s\n", r.output.c_str());
+    Walked out;
     for (auto& [load, ms] : LoadFrames(state)) out.loads.Add(load, ms);
 
     std::vector<long> reloads;
@@ -250,7 +262,7 @@ bool Walk(const char* mode, const std::string& dir, const Env& env, const std::v
         all += frames;
     }
     out.heldAll.Add("all", double(all));
-    return true;
+    return out;
 }
 
 void PrintLoads(const std::string& prefix, const Figures& loads) {
@@ -259,8 +271,9 @@ void PrintLoads(const std::string& prefix, const Figures& loads) {
     std::printf("figure %s_load_worst_frame %.1f ms\n", prefix.c_str(), loads.Max());
 }
 
-// The cold walks, then the warm ones in the first cold walk's cache. That cache is left in
-// `warmCache` for the cold starts; empty when the walks failed.
+// The cold walks, each in an empty cache, then the first one's cache walked in until it is warm
+// (see bench::RunUntilWarm): the first of those is a player's second run. The warm cache is left
+// in `warmCache` for the cold starts; empty when the walks failed.
 void Walks(const char* mode, const std::string& dir, const Env& env, const std::vector<std::string>& extra,
            std::string* warmCache = nullptr) {
     std::string why;
@@ -272,7 +285,9 @@ void Walks(const char* mode, const std::string& dir, const Env& env, const std::
             std::fprintf(stderr, "window_bench: %s\n", why.c_str());
             return;
         }
-        if (!Walk(mode, dir, env, extra, cache, cold)) return;
+        const auto walked = Walk(mode, dir, env, extra, cache);
+        if (!walked) return;
+        cold.Merge(*walked);
     }
     if (bench::ShaderCacheFiles(primed) == 0)
         std::fprintf(stderr, "window_bench: the renderer wrote nothing to its shader cache %s: the warm figures are cold ones\n",
@@ -284,9 +299,23 @@ void Walks(const char* mode, const std::string& dir, const Env& env, const std::
     std::printf("figure %s_frames_held %.0f frames\n", coldPrefix.c_str(), cold.heldAll.Max());
     std::fflush(stdout);
 
+    const auto runs = bench::RunUntilWarm<Walked>(primed, kWarmWalks, kWarmWalks + kFillingWalks,
+                                                  [&] { return Walk(mode, dir, env, extra, primed); });
+    if (!runs) return;
+    std::printf("figure %s_second_run_load_worst_frame %.1f ms\n", mode, runs->front().result.loads.Max());
+    std::printf("figure %s_second_run_cache_files_added %ld files\n", mode, runs->front().added);
     Walked warm;
-    for (int w = 0; w < kWarmWalks; ++w)
-        if (!Walk(mode, dir, env, extra, primed, warm)) return;
+    int warmWalks = 0;
+    for (const auto& run : *runs)
+        if (run.added == 0) {
+            warm.Merge(run.result);
+            ++warmWalks;
+        }
+    if (warmWalks < kWarmWalks) {
+        std::fprintf(stderr, "window_bench: %s: the shader cache still grew after %zu walks; no warm figures\n", mode,
+                     runs->size() + 1);
+        return;
+    }
     PrintLoads(mode, warm.loads);
     std::fflush(stdout);
     if (warmCache) *warmCache = primed;

@@ -262,6 +262,14 @@ std::optional<Walked> Walk(const char* mode, const std::string& dir, const Env& 
         all += frames;
     }
     out.heldAll.Add("all", double(all));
+    // The game's own count, where it gives one, must agree with the log's.
+    if (const auto report = ReadJson(state); report && report->contains("frameTimes") &&
+                                             (*report)["frameTimes"].contains("framesHeldBack")) {
+        const long reported = (*report)["frameTimes"]["framesHeldBack"].get<long>();
+        if (reported != all)
+            std::fprintf(stderr, "window_bench: the frame log has %ld frames that held draws back, the report %ld\n", all,
+                         reported);
+    }
     return out;
 }
 

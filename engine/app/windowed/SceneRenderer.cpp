@@ -207,6 +207,17 @@ bool SceneRenderer::Init(bool gles, std::string* error) {
     return true;
 }
 
+// Into the buffer's storage as it is, grown (to twice what is asked) only when too small: new
+// storage for every draw would cost the driver an allocation and its pages a draw.
+void SceneRenderer::WriteAtStart(GLuint buffer, size_t* capacity, const void* data, size_t bytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (bytes > *capacity) {
+        *capacity = std::max<size_t>(bytes * 2, 4096);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(*capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), data);
+}
+
 void SceneRenderer::FreeGpu(const GpuMesh& m) {
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
@@ -241,6 +252,7 @@ void SceneRenderer::Release() {
     for (GLuint* a : {&skyVao_, &particleVao_})
         if (*a) glDeleteVertexArrays(1, a);
     instanceVbo_ = quadVbo_ = particleVbo_ = skyVao_ = particleVao_ = 0;
+    instanceBytes_ = particleBytes_ = 0;
     if (skyCube_) glDeleteTextures(1, &skyCube_);
     if (skyFbo_) glDeleteFramebuffers(1, &skyFbo_);
     skyCube_ = skyFbo_ = 0;
@@ -590,8 +602,7 @@ void SceneRenderer::DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLig
     // vertex array's code anew once its pointers have changed a few times, in the middle of play.
     auto bindInstances = [&](const GpuMesh* mesh, size_t first, size_t count) {
         glBindVertexArray(mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(Instance)), &all[first], GL_STREAM_DRAW);
+        WriteAtStart(instanceVbo_, &instanceBytes_, &all[first], count * sizeof(Instance));
     };
     auto drawRun = [&](const GpuMesh* mesh, const Material& material, bool mirrored, size_t first, size_t count) {
         glFrontFace(mirrored ? GL_CW : GL_CCW);
@@ -968,9 +979,7 @@ void SceneRenderer::DrawParticles(Camera& camera, const glm::mat4& viewProj) {
         SetFog(*p, fog);
         ApplyDrawState(form.state);
         // Each run at the buffer's start: the vertex array stays as it is (see bindInstances).
-        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * kParticleFloats * sizeof(float)), &data[first * kParticleFloats],
-                     GL_STREAM_DRAW);
+        WriteAtStart(particleVbo_, &particleBytes_, &data[first * kParticleFloats], n * kParticleFloats * sizeof(float));
         const GLuint counting = BeginCount();
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(n));
         EndCount(counting, "Particles");

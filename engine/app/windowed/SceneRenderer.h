@@ -166,6 +166,8 @@ private:
     bool skyBroken_ = false;
     bool gles_ = false;
     GLuint instanceVbo_ = 0, skyVao_ = 0, quadVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
+    size_t instanceBytes_ = 0, particleBytes_ = 0;  // the storage each has
+    static void WriteAtStart(GLuint buffer, size_t* capacity, const void* data, size_t bytes);
     std::map<MeshKey, GpuMesh> meshes_;
     // Loaded meshes by address; the weak pointer tells a freed mesh from a new one at its address.
     struct LoadedMesh {

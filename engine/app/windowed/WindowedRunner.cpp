@@ -1,6 +1,9 @@
 #include "engine/app/windowed/WindowedRunner.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +72,13 @@ void InstallSound(Engine& engine, std::future<SoundOpening>& opening) {
 }  // namespace
 
 int RunWindowed(Engine& engine, const app::Options& o, app::ScriptPlayer& script, const WindowedHooks& hooks) {
+#if defined(__GLIBC__)
+    // The software renderer takes and frees megabytes a frame. By default the C library gives the
+    // freed top of its heap back to the system and maps large blocks anew, so the next frame faults
+    // the same pages in again: about 3 ms of a 16 ms frame. The game keeps them (up to 256 MB).
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
     WindowConfig config;
     config.width = hooks.width;
     config.height = hooks.height;

@@ -1,6 +1,7 @@
 // Shader forms compiled off the frame: a draw of a form not compiled yet waits (is held back) and
-// shows once the workers have compiled it, a few new forms a frame; a frame drawn whole shows
+// shows once the workers have compiled it, one new form a frame; a frame drawn whole shows
 // everything at once; a form that cannot be compiled ahead is let through with a warning.
+#include <algorithm>
 #include <set>
 
 #include "GfxFixture.h"
@@ -111,7 +112,7 @@ TEST_F(Warmer, AFrameDrawnWholeShowsWhatWasHeldBack) {
     EXPECT_EQ(renderer->heldBack(), 0);
 }
 
-TEST_F(Warmer, NewFormsAreLetThroughAFewAFrame) {
+TEST_F(Warmer, CompiledFormsAreLetThroughOnlyAsFastAsTheBudgetAllows) {
     std::vector<ShaderForm> forms;
     for (int fog = 0; fog < 4; ++fog)
         forms.push_back({ShaderFamily::Particles, "#define ADDITIVE 0\n#define FOG " + std::to_string(fog) + "\n",
@@ -120,12 +121,16 @@ TEST_F(Warmer, NewFormsAreLetThroughAFewAFrame) {
     for (const ShaderForm& f : forms) EXPECT_FALSE(warmer->MayDraw(f));
     EXPECT_EQ(warmer->heldBack(), int(forms.size()));
     warmer->Finish();
-    warmer->BeginFrame();
-    int through = 0;
-    for (const ShaderForm& f : forms) through += warmer->MayDraw(f);
-    EXPECT_EQ(through, ShaderWarmer::kFirstDrawsPerFrame);
-    warmer->BeginFrame();
-    for (const ShaderForm& f : forms) EXPECT_TRUE(warmer->MayDraw(f));
+    // Compiled, they come in the budget's worth a frame, and once in they stay in.
+    int in = 0;
+    for (int frame = 0; in < int(forms.size()) && frame < 10; ++frame) {
+        warmer->BeginFrame();
+        int through = 0;
+        for (const ShaderForm& f : forms) through += warmer->MayDraw(f);
+        EXPECT_EQ(through - in, std::min(ShaderWarmer::kFirstDrawsPerFrame, int(forms.size()) - in)) << frame;
+        in = through;
+    }
+    EXPECT_EQ(in, int(forms.size()));
     // A fallback draw (drawn another way meanwhile) is asked for but not counted as held back.
     warmer->BeginFrame();
     EXPECT_FALSE(warmer->MayDraw({ShaderFamily::Particles, "#define ADDITIVE 1\n#define FOG 0\n",

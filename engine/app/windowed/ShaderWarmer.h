@@ -8,7 +8,7 @@
 //
 // The renderers ask before each draw (MayDraw): a form not compiled yet is held back (not drawn
 // this frame) while the workers work on it. Loading even a compiled form costs the game's context
-// some milliseconds at its first draw, so a few new forms are let through a frame. A frame that
+// some milliseconds at its first draw, so one new form is let through a frame. A frame that
 // must be whole (a screenshot) turns holding back off.
 #include <condition_variable>
 #include <deque>
@@ -33,8 +33,9 @@ class Window;
 
 class ShaderWarmer {
 public:
-    // New forms let through a frame: each costs the game's context a few milliseconds.
-    static constexpr int kFirstDrawsPerFrame = 2;
+    // New forms let through a frame: each costs the game's context some milliseconds (up to 50 on a
+    // busy machine), and two in one frame could make it a long one.
+    static constexpr int kFirstDrawsPerFrame = 1;
 
     // Null, with the reason logged, where no helper context can be made.
     static std::unique_ptr<ShaderWarmer> Start(Window& window, int threads, Log& log);

@@ -207,11 +207,12 @@ void ShaderWarmer::Work(GlHelperContext* context) {
         queue_.pop_front();
         ++busy_;
         lock.unlock();
-        Done done{std::move(job.key), {}};
+        Done done{std::move(job.key), {}, {}};
         if (!drawer)
             done.error = "the helper context could not be made current";
         else
             drawer->Draw(job.form, &done.error);
+        done.at = std::chrono::steady_clock::now();
         lock.lock();
         --busy_;
         done_.push_back(std::move(done));
@@ -224,11 +225,21 @@ void ShaderWarmer::Work(GlHelperContext* context) {
     SDL_TLSCleanup();
 }
 
-void ShaderWarmer::TakeDone() {
-    std::vector<Done> done;
+void ShaderWarmer::TakeDone(bool all) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        done.swap(done_);
+        for (Done& d : done_) settling_.push_back(std::move(d));
+        done_.clear();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Done> done;
+    for (auto it = settling_.begin(); it != settling_.end();) {
+        if (all || !it->error.empty() || now - it->at >= kCacheWrite) {
+            done.push_back(std::move(*it));
+            it = settling_.erase(it);
+        } else {
+            ++it;
+        }
     }
     for (Done& d : done) {
         auto it = forms_.find(d.key);
@@ -242,7 +253,7 @@ void ShaderWarmer::TakeDone() {
 }
 
 void ShaderWarmer::BeginFrame() {
-    TakeDone();
+    TakeDone(false);
     firstDraws_ = 0;
     held_ = 0;
 }
@@ -284,7 +295,8 @@ void ShaderWarmer::Finish() {
     std::unique_lock<std::mutex> lock(mutex_);
     finished_.wait(lock, [&] { return queue_.empty() && busy_ == 0; });
     lock.unlock();
-    TakeDone();
+    std::this_thread::sleep_for(kCacheWrite);
+    TakeDone(true);
 }
 
 }  // namespace engine::gfx

@@ -10,6 +10,7 @@
 // this frame) while the workers work on it. Loading even a compiled form costs the game's context
 // some milliseconds at its first draw, so one new form is let through a frame. A frame that
 // must be whole (a screenshot) turns holding back off.
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -68,15 +69,21 @@ private:
     struct Done {
         std::string key;
         std::string error;  // empty when it compiled
+        std::chrono::steady_clock::time_point at;
     };
+    // The driver writes what a worker compiled to its cache on a thread of its own, a little after
+    // the draw: a form is let through only once that is likely done, or the game's context would
+    // miss it in the cache and compile it all again.
+    static constexpr std::chrono::milliseconds kCacheWrite{40};
     ShaderWarmer(Log& log, bool gles);
     Stage* Ask(const ShaderForm& form, bool needed);
     void Work(GlHelperContext* context);
-    void TakeDone();
+    void TakeDone(bool all);  // all: settled or not
 
     Log& log_;
     bool gles_;
     std::unordered_map<std::string, Stage> forms_;  // the game's thread only
+    std::vector<Done> settling_;                    // compiled, in the cache shortly
     size_t compiling_ = 0;
     int firstDraws_ = 0;
     int held_ = 0;

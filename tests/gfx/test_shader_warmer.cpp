@@ -1,6 +1,7 @@
 // Shader forms compiled off the frame: a draw of a form not compiled yet waits (is held back) and
 // shows once the workers have compiled it, one new form a frame; a frame drawn whole shows
-// everything at once; a form that cannot be compiled ahead is let through with a warning.
+// everything at once; a form that cannot be compiled ahead is let through with a warning. The
+// procedural sky comes in a face of its cube a frame, and a frame drawn whole has all of it.
 #include <algorithm>
 #include <set>
 
@@ -9,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderWorld.h"
 
 namespace gfxtest {
 namespace {
@@ -78,11 +80,24 @@ protected:
         m->color = {1, 0, 0, 1};
         box->AddComponent<engine::MeshRenderer>()->set_sharedMaterial(m);
     }
+    // A camera looking up into a procedural blue sky, black until the sky is drawn.
+    void BlueSky() {
+        GameObject* cam = engine->CreateGameObject("Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->set_eulerAngles({-80, 0, 0});
+        auto* c = cam->AddComponent<engine::Camera>();
+        c->clearFlags = engine::CameraClearFlags::Skybox;
+        c->backgroundColor = {0, 0, 0, 1};
+        engine::SkyLook look;
+        look.clouds = 0;
+        engine->service<engine::RenderWorld>().skybox = engine::MakeSkyMaterial(look);
+    }
     using GameObject = engine::GameObject;
     std::unique_ptr<ShaderWarmer> warmer;
 };
 
 bool IsRed(glm::ivec3 c) { return c.r > 150 && c.g < 80 && c.b < 80; }
+bool IsBlue(glm::ivec3 c) { return c.b > c.r + 40; }
 
 TEST_F(Warmer, ADrawWaitsForItsShaderAndShowsOnceItIsCompiled) {
     RedBox();
@@ -110,6 +125,30 @@ TEST_F(Warmer, AFrameDrawnWholeShowsWhatWasHeldBack) {
     p.rgb = renderer->ReadPixels(&p.size);
     EXPECT_TRUE(IsRed(p.At(kWidth / 2, kHeight / 2)));
     EXPECT_EQ(renderer->heldBack(), 0);
+}
+
+TEST_F(Warmer, TheSkyComesInAFaceAFrameAndAFrameDrawnWholeHasItAtOnce) {
+    BlueSky();
+    // Its shaders compiled, the cube's six faces are drawn a frame each; until all are, the sky
+    // is left out and the frame counts as held back.
+    int frames = 0;
+    Picture p;
+    for (;;) {
+        warmer->Finish();
+        p = Frame();
+        if (renderer->heldBack() == 0 || ++frames >= 30) break;
+        EXPECT_FALSE(IsBlue(p.At(kWidth / 2, kHeight / 2))) << frames;
+    }
+    EXPECT_GE(frames, 6);
+    EXPECT_TRUE(IsBlue(p.At(kWidth / 2, kHeight / 2)));
+
+    TearDown();
+    SetUp();
+    BlueSky();
+    Frame();
+    renderer->RenderWhole();
+    p.rgb = renderer->ReadPixels(&p.size);
+    EXPECT_TRUE(IsBlue(p.At(kWidth / 2, kHeight / 2)));
 }
 
 TEST_F(Warmer, CompiledFormsAreLetThroughOnlyAsFastAsTheBudgetAllows) {

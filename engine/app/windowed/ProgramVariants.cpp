@@ -12,19 +12,20 @@ void ProgramVariants::Set(std::string vertex, std::string fragment, std::string 
 
 GlProgram* ProgramVariants::Get(const std::string& defines, std::string* error) {
     auto it = programs_.find(defines);
-    if (it == programs_.end()) {
-        auto program = std::make_unique<GlProgram>();
-        std::string why;
-        if (!program->Build((defines + prelude_ + vertex_).c_str(), (defines + prelude_ + fragment_).c_str(), gles_,
-                            &why)) {
-            program.reset();
-            if (error) *error = why;
-        }
-        it = programs_.emplace(defines, std::move(program)).first;
-    } else if (!it->second && error) {
+    if (it == programs_.end()) it = programs_.emplace(defines, Build(defines, error)).first; else if (!it->second && error) {
         *error = "the program did not build before";
     }
     return it->second.get();
+}
+
+std::unique_ptr<GlProgram> ProgramVariants::Build(const std::string& defines, std::string* error) const {
+    auto program = std::make_unique<GlProgram>();
+    std::string why;
+    if (!program->Build((defines + prelude_ + vertex_).c_str(), (defines + prelude_ + fragment_).c_str(), gles_, &why)) {
+        if (error) *error = why;
+        return nullptr;
+    }
+    return program;
 }
 
 void ProgramVariants::Release() { programs_.clear(); }

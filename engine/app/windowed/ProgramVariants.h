@@ -18,6 +18,8 @@ public:
     // The program for these #define lines ("#define FOG 1\n..."); null, with the compiler's
     // message in `error`, when it cannot be built (asked again, it fails again without building).
     GlProgram* Get(const std::string& defines, std::string* error);
+    // A program of its own for these lines, not kept; null, with the message, when it fails.
+    std::unique_ptr<GlProgram> Build(const std::string& defines, std::string* error) const;
     void Release();
     size_t size() const { return programs_.size(); }  // built or tried
 

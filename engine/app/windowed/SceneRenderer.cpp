@@ -260,6 +260,7 @@ void SceneRenderer::Release() {
     if (!freeQueries_.empty()) glDeleteQueries(GLsizei(freeQueries_.size()), freeQueries_.data());
     freeQueries_.clear();
     skyKey_.clear();
+    skyWhole_ = false;
 }
 
 SceneRenderer::GpuMesh SceneRenderer::Upload(const Mesh& mesh) {
@@ -749,7 +750,6 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
                                     colours.horizon.g, colours.horizon.b, colours.ground.r, colours.ground.g,
                                     colours.ground.b,  colours.clouds.r,  colours.clouds.g, colours.clouds.b,
                                     cover,             sunLight};
-    int faces = 0;  // how many to draw this frame
     if (!skyCube_) {
         glGenTextures(1, &skyCube_);
         glBindTexture(GL_TEXTURE_CUBE_MAP, skyCube_);
@@ -763,18 +763,18 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         glGenFramebuffers(1, &skyFbo_);
         skyKey_.clear();
+        skyWhole_ = false;
     }
-    if (skyKey_.empty()) {
-        faces = 6;  // nothing to show yet: the whole cube now
-    } else if (key != skyKey_) {
-        skyFacesLeft_ = 6;  // a new look: a face a frame, the old faces meanwhile
+    if (key != skyKey_) {
+        skyKey_ = key;
+        skyFacesLeft_ = 6;
     }
-    if (faces == 0 && skyFacesLeft_ > 0) {
-        faces = 1;
-        --skyFacesLeft_;
-    }
-    skyKey_ = key;
-    if (faces == 0) return true;
+    if (skyFacesLeft_ == 0) return true;
+    // A face a frame, the old faces (or, the first time, the camera's colour) showing meanwhile: a
+    // software renderer spends a long frame on all six. A first cube not smoothed in frames (no
+    // warm-up, or a frame drawn whole) is drawn at once.
+    const bool spread = skyWhole_ || (warmer_ && warmer_->holdingBack());
+    const int faces = spread ? 1 : skyFacesLeft_;
 
     GLint previous = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous);
@@ -796,7 +796,7 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
     glBindVertexArray(skyVao_);
     bool complete = true;
     for (int k = 0; k < faces; ++k) {
-        const int f = faces == 6 ? k : skyNextFace_;
+        const int f = skyNextFace_;
         skyNextFace_ = (f + 1) % 6;
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(f),
                                skyCube_, 0);
@@ -806,9 +806,12 @@ bool SceneRenderer::BakeSky(const Material& sky, const SceneLights& lights) {
         }
         glUniformMatrix3fv(bake->Uniform("uFace"), 1, GL_FALSE, glm::value_ptr(kCubeFaces[f]));
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        --skyFacesLeft_;
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (skyFacesLeft_ == 0) skyWhole_ = true;
+    if (!skyWhole_ && warmer_) warmer_->CountHeld();  // the sky is not in this frame yet
     if (!complete && !skyBroken_) {
         skyBroken_ = true;
         engine_.log().Error("The sky cannot be drawn: this driver cannot render into a cube map");
@@ -820,7 +823,7 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
     std::string textureName = sky.mainTexture;
     if (textureName.empty()) textureName = sky.GetTexture("_Tex");
     const auto path = TexturePath(textureName);
-    if (!path && (!skyCube_ || skyBroken_ || skyKey_.empty())) return;
+    if (!path && (!skyCube_ || skyBroken_ || !skyWhole_)) return;
     const bool stars = !path && sky.GetFloat("_Stars") > 0.0f;
     ShaderForm form{ShaderFamily::Sky,
                     std::string("#define TEXTURED ") + (path ? "1" : "0") + "\n#define STARS " + (stars ? "1" : "0") + "\n",

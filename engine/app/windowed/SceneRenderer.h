@@ -128,7 +128,8 @@ private:
     GpuMesh Upload(const Mesh& mesh);
     void DrawCamera(Camera& camera, glm::ivec2 screen, const SceneLights& lights);
     void DrawSky(const glm::mat4& inverseViewProj, const Material& sky, const SceneLights& lights);
-    // Draws the procedural sky's cube anew when its look changed; false when there is none.
+    // Draws the procedural sky's cube anew when its look changed, a face a frame while the shader
+    // warm-up smooths the frames; false when there is none.
     bool BakeSky(const Material& sky, const SceneLights& lights);
     // The lit program for this material (unlit, textured, additive...) and point lights, set up
     // for the camera being drawn; null when it cannot be built (reported once).
@@ -161,7 +162,8 @@ private:
     bool warmedThisFrame_ = false;
     GLuint skyCube_ = 0, skyFbo_ = 0;
     std::vector<float> skyKey_;  // the look the cube shows
-    int skyFacesLeft_ = 0;       // a changed look is redrawn a face a frame
+    int skyFacesLeft_ = 0;       // faces still to draw for skyKey_, a face a frame
+    bool skyWhole_ = false;      // every face has been drawn at least once
     int skyNextFace_ = 0;
     bool skyBroken_ = false;
     bool gles_ = false;

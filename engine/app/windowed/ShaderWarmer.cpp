@@ -84,7 +84,10 @@ public:
     }
 
     bool Draw(const ShaderForm& form, std::string* error) {
-        GlProgram* p = programs_[size_t(form.family)].Get(form.defines, error);
+        // A program of its own for each form: a form drawn with a program that had drawn another
+        // form before (the same program with another texture kind) was seen to get another key
+        // in the driver's cache than the game's draw of it, which then compiled it all again.
+        const std::unique_ptr<GlProgram> p = programs_[size_t(form.family)].Build(form.defines, error);
         if (!p) return false;
         p->Use();
         for (const auto& [name, unit] : {std::pair{"uTexture", 0}, {"uImage", 0}, {"uCube", 1}, {"uFont", 1}})
@@ -120,6 +123,7 @@ public:
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glFinish();
+        glUseProgram(0);
         return true;
     }
 

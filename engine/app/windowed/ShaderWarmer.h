@@ -53,6 +53,10 @@ public:
     void Prepare(const ShaderForm& form);
     // Off: every form is let through at once, compiled where it is drawn if it must be.
     void set_holdingBack(bool on) { holdingBack_ = on; }
+    bool holdingBack() const { return holdingBack_; }
+    // Counts a draw the caller left out of this frame for reasons of its own (a frame drawn whole
+    // then draws it).
+    void CountHeld() { ++held_; }
     // Draws held back since BeginFrame.
     int heldBack() const { return held_; }
     // Forms asked for and not compiled yet.

@@ -368,15 +368,11 @@ std::string SceneRenderer::LitDefines(const Material& m, bool transparent, bool 
     return defines;
 }
 
-TextureKind SceneRenderer::KindOf(const GlTexture& t) {
-    return TextureKind::Of(GL_TEXTURE_2D, GL_RGBA8, t.size, t.mipmapped, t.repeat);
-}
-
 ShaderForm SceneRenderer::LitForm(const Material& m, bool transparent, bool points) {
     ShaderForm form{ShaderFamily::Lit, LitDefines(m, transparent, points),
                     !transparent ? DrawState::Opaque : IsAdditive(m) ? DrawState::Additive : DrawState::Blend,
                     VertexLayout::Mesh, {}};
-    if (auto path = TexturePath(m.mainTexture)) form.textures[0] = KindOf(textures_.Get(*path, true));
+    if (auto path = TexturePath(m.mainTexture)) form.textures[0] = textures_.Get(*path, true).kind();
     return form;
 }
 
@@ -830,7 +826,7 @@ void SceneRenderer::DrawSky(const glm::mat4& inverseViewProj, const Material& sk
                     DrawState::Sky, VertexLayout::None, {}};
     const GlTexture* panorama = path ? &textures_.Get(*path, true) : nullptr;
     if (panorama)
-        form.textures[0] = KindOf(*panorama);
+        form.textures[0] = panorama->kind();
     else
         form.textures[1] = TextureKind::Of(GL_TEXTURE_CUBE_MAP, GL_RGBA8, {kSkyFace, kSkyFace}, false, false);
     if (warmer_ && !warmer_->MayDraw(form)) return;
@@ -877,6 +873,9 @@ void SceneRenderer::UpdateParticles() {
     const Time& time = engine_.time();
     const auto* physics = engine_.findService<Physics>();
     const glm::vec3 gravity = physics ? physics->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
+    // A frame drawn a second time (a screenshot drawn whole) does not move the particles again.
+    const bool again = time.frameCount() == particlesStepped_;
+    particlesStepped_ = time.frameCount();
     for (ParticleSystem* ps : engine_.FindObjectsOfType<ParticleSystem>()) {
         ParticleVisual& v = visuals_[ps];
         if (!v.system || v.system.get() != ps) {
@@ -886,7 +885,7 @@ void SceneRenderer::UpdateParticles() {
             v.seen = ps->emittedCount() - ps->particleCount();
         }
         v.frame = frame_;
-        const float dt = float(ps->useUnscaledTime ? time.unscaledDeltaTime() : time.deltaTime());
+        const float dt = again ? 0.0f : float(ps->useUnscaledTime ? time.unscaledDeltaTime() : time.deltaTime());
         const glm::vec3 pull = gravity * ps->gravityModifier * dt;
         const float slow = ps->drag > 0.0f ? std::exp(-ps->drag * dt) : 1.0f;
         for (Particle& p : v.particles) {

@@ -136,7 +136,6 @@ private:
     GlProgram* LitProgram(const Material& m, bool transparent, bool points);
     std::string LitDefines(const Material& m, bool transparent, bool points);
     ShaderForm LitForm(const Material& m, bool transparent, bool points);
-    static TextureKind KindOf(const GlTexture& t);
     void SetMaterial(GlProgram& program, const Material& m, bool transparent);
     static void SetFog(GlProgram& program, const Fog& fog);
     GlProgram* Variant(ProgramVariants& variants, const std::string& defines);
@@ -183,6 +182,7 @@ private:
     std::map<const ParticleSystem*, ParticleVisual> visuals_;
     std::vector<std::string> warned_;
     long frame_ = 0;
+    long particlesStepped_ = -1;  // the engine frame the particles last moved in
     SceneStats stats_;
     // Pixel counting: a query begun before a draw and ended after it, read at the frame's end.
     GLuint BeginCount();

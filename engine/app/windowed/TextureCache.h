@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/app/windowed/ShaderForm.h"
+
 namespace engine {
 namespace platform {
 class AssetSource;
@@ -31,6 +33,8 @@ struct GlTexture {
     bool loaded = false;  // false: the white stand-in
     bool mipmapped = false;
     bool repeat = false;
+    // What a shader that samples it is compiled for.
+    TextureKind kind() const { return TextureKind::Of(GL_TEXTURE_2D, GL_RGBA8, size, mipmapped, repeat); }
 };
 
 class TextureCache {

@@ -231,7 +231,7 @@ void UiRenderer::DrawImage(const Image& image, glm::vec4 tint) {
         v.push_back({ToScreen(m, p), {f.x * uvScale.x, (1.0f - f.y) * uvScale.y}, color, float(paint)});
     }
     if (paint == Paint::Image)
-        batch_.SetImage(tex.id, TextureKind::Of(GL_TEXTURE_2D, GL_RGBA8, tex.size, tex.mipmapped, tex.repeat));
+        batch_.SetImage(tex.id, tex.kind());
     batch_.Fan(v.data(), v.size());
 }
 

@@ -445,6 +445,28 @@ TEST_F(SceneRender, ParticlesAppearWhileTheSystemHasLiveParticlesAndGoWithThem) 
     EXPECT_EQ(lit, 0);
 }
 
+TEST_F(SceneRender, AFrameDrawnAgainShowsTheParticlesWhereTheyWere) {
+    MakeCamera({0, 0, -6}, {0, 0, 0});
+    auto* ps = engine->CreateGameObject("Sparks")->AddComponent<engine::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 30.0f;  // half a metre a frame: a step shows
+    ps->startSize = 0.4f;
+    ps->startLifetime = 2.0f;
+    ps->startColor = {1, 0.6f, 0.1f, 1};
+    ps->loop = false;
+    Frame();
+    ps->Emit(20);
+    Frame();
+    const Picture once = Frame();
+    // As a screenshot frame is drawn a second time when something was left out of it.
+    renderer->Render();
+    Picture again;
+    again.rgb = renderer->ReadPixels(&again.size);
+    EXPECT_GT(renderer->sceneStats().particles, 0);
+    EXPECT_EQ(again.rgb, once.rgb);
+    EXPECT_NE(Frame().rgb, once.rgb);  // the next frame does move them
+}
+
 }  // namespace
 }  // namespace gfxtest
 

@@ -75,7 +75,6 @@ public:
     }
 
     ~FormDrawer() {
-        for (auto& p : programs_) p.Release();
         for (auto& [key, id] : textures_) glDeleteTextures(1, &id);
         glDeleteTextures(1, &bakeTexture_);
         glDeleteFramebuffers(1, &bakeFbo_);
@@ -160,7 +159,7 @@ private:
         return id;
     }
 
-    std::array<ProgramVariants, 5> programs_;  // by ShaderFamily
+    std::array<ProgramVariants, 5> programs_;  // the sources, by ShaderFamily; none kept built
     std::array<GLuint, 4> vaos_{};             // by VertexLayout
     std::array<GLuint, 6> buffers_{};
     std::map<std::string, GLuint> textures_;
